@@ -1,0 +1,16 @@
+# cmake -DQM_CHECK_LIST=files.txt -P CheckNoGuiIncludes.cmake
+# Fails when one of the listed sources includes a GUI module or a GUI layer directly.
+set(pattern "#[ \t]*include[ \t]*[<\"]([^>\"]*/)?(juce_gui_basics|juce_gui_extra|juce_graphics|juce_opengl|JuceHeader|controls/|editor/)[^>\"]*[>\"]")
+file(STRINGS "${QM_CHECK_LIST}" files)
+set(failed "")
+foreach(file IN LISTS files)
+    if(EXISTS "${file}")
+        file(STRINGS "${file}" hits REGEX "${pattern}")
+        foreach(hit IN LISTS hits)
+            string(APPEND failed "  ${file}: ${hit}\n")
+        endforeach()
+    endif()
+endforeach()
+if(NOT failed STREQUAL "")
+    message(FATAL_ERROR "GUI code included in a layer that must not use it:\n${failed}")
+endif()

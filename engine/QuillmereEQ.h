@@ -1,0 +1,71 @@
+#pragma once
+
+#include "QuillmereChain.h"
+#include "TorvexParameters.h"
+#include "TorvexProcessor.h"
+
+#include <atomic>
+
+/** The product's processor: eighteen parameters, the equaliser and character chain, and the
+    start-up services (window scale, the "Init" preset, news). */
+class QuillmereEQ : public VennacordeTorvex::TorvexProcessor
+{
+public:
+    QuillmereEQ();
+    ~QuillmereEQ() override;
+
+    const juce::String getName() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+
+    using FloatParameter = VennacordeTorvex::TorvexParameterFloat;
+    using BoolParameter = VennacordeTorvex::TorvexParameterBool;
+
+    FloatParameter* lowGain = nullptr;
+    FloatParameter* lowFreq = nullptr;
+    BoolParameter* lowEnable = nullptr;
+    FloatParameter* lowMidGain = nullptr;
+    FloatParameter* lowMidFreq = nullptr;
+    FloatParameter* lowMidQ = nullptr;
+    BoolParameter* lowMidEnable = nullptr;
+    FloatParameter* highMidGain = nullptr;
+    FloatParameter* highMidFreq = nullptr;
+    FloatParameter* highMidQ = nullptr;
+    BoolParameter* highMidEnable = nullptr;
+    FloatParameter* highGain = nullptr;
+    FloatParameter* highFreq = nullptr;
+    BoolParameter* highEnable = nullptr;
+    FloatParameter* output = nullptr;
+    BoolParameter* softClip = nullptr;
+    BoolParameter* analog = nullptr;
+    BoolParameter* bypass = nullptr;
+
+    /** When set, the next processed block recomputes every band's coefficients on every sample
+        (set on construction, prepareToPlay and preset loading; any thread). */
+    std::atomic<bool> forceCoefficientUpdate { true };
+
+    /** The chain's state, for tests and measurements; audio thread only while processing. */
+    VennacordeTorvex::QuillmereChain& getChain() noexcept { return chain; }
+
+protected:
+    void applyParameters() override;
+    void prepareChain (double sampleRate) override;
+    void processChainStages (float* left, float* right, int numSamples) override;
+    void beginChainBlock() override;
+
+private:
+    void createParameters();
+    void setBuiltInDefaults();
+
+    // Start-up services, run at fixed points of construction.
+    void loadWindowScale();
+    void loadStartupPreset();
+    void startNewsFetcher();
+
+    VennacordeTorvex::QuillmereChain chain;
+    VennacordeTorvex::ChainSwitches switches;
+    bool forceCoefficientsThisBlock = true;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereEQ)
+};

@@ -1,0 +1,17 @@
+#include "QuillmereEQ.h"
+
+// Start-up services run during construction.
+
+void QuillmereEQ::loadWindowScale()
+{
+    windowScale = 1.0;
+}
+
+void QuillmereEQ::loadStartupPreset()
+{
+    setBuiltInDefaults();
+}
+
+void QuillmereEQ::startNewsFetcher()
+{
+}

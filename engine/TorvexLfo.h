@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include "TorvexSmoothedValue.h"
+
+namespace VennacordeTorvex
+{
+
+/** A random-step low-frequency source with output in 0..1: each cycle holds one random level
+    for its first half and another for its second half, scaled by a ramped depth. */
+class TorvexLfo
+{
+public:
+    /** Seeds its own generator from the time of day (ms) and draws the first pair of levels;
+        the depth ramps from 0.01 to 1.0 over 441 samples. */
+    TorvexLfo();
+
+    /** Sets the sample rate and recomputes the phase increment; rate and depth are kept. */
+    void prepare (float sampleRate) noexcept;
+    void setRate (float cyclesPerSecond) noexcept;
+    float getRate() const noexcept                  { return rate; }
+
+    TorvexSmoothedValue& getDepth() noexcept        { return depth; }
+
+    float getNextValue() noexcept
+    {
+        if (phase >= 256.0f)
+        {
+            phase -= 256.0f;
+            drawLevels();
+        }
+
+        const auto firstHalf = phase < 128.0f;
+        phase += increment;
+        return ((firstHalf ? firstLevel : secondLevel) + 1.0f) * 0.5f * depth.getNextValue();
+    }
+
+private:
+    void drawLevels() noexcept;
+
+    // One cycle is 256 phase units; the first 128 use the first level, the rest the second.
+    float phase = 0.0f;
+    float rate = 1.0f;
+    float lfoSampleRate = 44100.0f;
+    float increment = 256.0f / 44100.0f;
+    float firstLevel = 0.0f;
+    float secondLevel = 0.0f;
+    TorvexSmoothedValue depth;
+    juce::Random generator;
+};
+
+} // namespace VennacordeTorvex

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+namespace VennacordeTorvex
+{
+
+/** The framework's processor base: bus set-up, the fixed answers to the host, the click-free
+    bypass crossfade, the preset and lock bookkeeping and the work buffers.
+
+    A product derives from it, sets `parametersChanged` from its parameters' callbacks and
+    implements `applyParameters` and `processChainStages`; `processBlock` then routes mono and
+    stereo buses through the chain and crossfades with the dry input when bypassed.
+*/
+class TorvexProcessor : public juce::AudioProcessor
+{
+public:
+    TorvexProcessor();
+    ~TorvexProcessor() override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    bool acceptsMidi() const override                               { return false; }
+    bool producesMidi() const override                              { return false; }
+    bool isMidiEffect() const override                              { return false; }
+    double getTailLengthSeconds() const override                    { return 0.0; }
+    int getNumPrograms() override                                   { return 1; }
+    int getCurrentProgram() override                                { return 0; }
+    void setCurrentProgram (int) override                           {}
+    const juce::String getProgramName (int) override                { return {}; }
+    void changeProgramName (int, const juce::String&) override      {}
+    bool hasEditor() const override                                 { return true; }
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override                                {}
+    void reset() override                                           {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** The state tree: one element named after the product with one attribute per parameter
+        (its normalised value) and "Version". */
+    std::unique_ptr<juce::XmlElement> buildStateTree();
+
+    /** Applies a state tree's parameter attributes; with `honourLocks`, "Bypass" and the
+        parameter-locked parameters are left alone. */
+    void loadStateTree (const juce::XmlElement* tree, bool honourLocks);
+
+    /** Makes the file the current preset and applies its state tree with locks honoured. */
+    void loadPresetFile (const juce::String& path);
+
+    /** Starts a two-second crossfade into (true) or out of (false) bypass. Every switch
+        restarts the crossfade from the full processed or full dry signal. */
+    virtual void setBypassed (bool shouldBeBypassed);
+
+    bool isBypassRequested() const noexcept     { return bypassRequested; }
+    bool isBypassComplete() const noexcept      { return bypassComplete; }
+    double getCurrentSampleRate() const noexcept { return currentSampleRate; }
+    int getPreparedBlockSize() const noexcept   { return preparedBlockSize; }
+
+    juce::String currentPreset;
+    double windowScale = 1.0;
+    juce::StringArray randomLockList;
+    juce::StringArray parameterLockList;
+
+    /** Set by every parameter change on any thread, taken by the audio thread. */
+    std::atomic<bool> parametersChanged { false };
+
+protected:
+    /** Turns parameter values into the chain's targets; runs on the audio thread at the start
+        of a block after any parameter change, and from prepareToPlay. */
+    virtual void applyParameters() = 0;
+
+    /** Prepares the product's chain for a new sample rate (before applyParameters). */
+    virtual void prepareChain (double sampleRate) = 0;
+
+    /** The product's signal chain on two channels of n samples, in place. */
+    virtual void processChainStages (float* left, float* right, int numSamples) = 0;
+
+    /** Called once per host block before the chain runs on it (in one or more pieces). */
+    virtual void beginChainBlock() {}
+
+private:
+    /** A linear gain ramp of two seconds (at the prepared rate) for the bypass crossfade. */
+    struct Fader
+    {
+        bool isMoving() const noexcept { return fadesOut ? gain > 0.0 : gain < 1.0; }
+        void apply (float* left, float* right, int numSamples) noexcept;
+
+        double step = 1.0 / 441.0;
+        double gain;
+        bool fadesOut;
+    };
+
+    enum class CrossfadeMode { skipChain, fading, completeBypass, processedOnly };
+
+    void ensureWorkBuffers (int numSamples);
+    CrossfadeMode chooseCrossfadeMode() const noexcept;
+    void processChainPiece (float* left, float* right, int numSamples, CrossfadeMode mode) noexcept;
+
+    bool bypassRequested = false;
+    bool bypassed = false;
+    bool bypassComplete = false;
+    Fader wetFadeIn  { 1.0 / 441.0, 1.0, false };
+    Fader dryFadeIn  { 1.0 / 441.0, 1.0, false };
+    Fader wetFadeOut { 1.0 / 441.0, 0.0, true };
+    Fader dryFadeOut { 1.0 / 441.0, 0.0, true };
+
+    double currentSampleRate = 44100.0;
+    int preparedBlockSize = 256;
+    juce::AudioBuffer<float> monoBuffer;
+    juce::AudioBuffer<float> dryBuffer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvexProcessor)
+};
+
+} // namespace VennacordeTorvex

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds everything and runs the whole test suite: the
+# release build's tests (GUI tests on a virtual display when there is no screen), then the
+# suite again under ThreadSanitizer and under AddressSanitizer + UndefinedBehaviorSanitizer.
+# Exits non-zero on any failure.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc)"
+
+"$root/tools/setup.sh"
+
+configure_and_build() {
+    local dir="$1"; shift
+    cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir" -j "$jobs"
+}
+
+run_suite() {
+    local dir="$1"; shift
+    "$root/tools/with-display.sh" ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
+}
+
+echo "== release build and tests"
+configure_and_build "$root/build" -DCMAKE_BUILD_TYPE=Release
+run_suite "$root/build"
+
+sanitizer_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_BUILD_PLUGIN=OFF -DQM_BUILD_BENCH=OFF)
+
+echo "== ThreadSanitizer"
+configure_and_build "$root/build-tsan" "${sanitizer_options[@]}" -DQM_SANITIZE=thread
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_suite "$root/build-tsan" -L sanitize
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+configure_and_build "$root/build-asan" "${sanitizer_options[@]}" -DQM_SANITIZE=address
+ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1" run_suite "$root/build-asan" -L sanitize
+
+if [ -x "$root/tools/fuzz.sh" ]; then
+    echo "== fuzzing"
+    "$root/tools/fuzz.sh" --ci
+fi
+
+echo "== all tests passed"
