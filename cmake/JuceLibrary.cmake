@@ -51,6 +51,8 @@ target_compile_definitions(qm_juce INTERFACE
     $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>
     $<$<PLATFORM_ID:Linux>:LINUX=1>)
 target_include_directories(qm_juce SYSTEM INTERFACE "${JUCE_MODULES_DIR}")
+# The plug-in format wrappers need the plug-in SDK headers that ship inside the modules.
+target_link_libraries(qm_juce INTERFACE juce::juce_vst3_headers juce::juce_ara_headers juce::juce_lilv_headers)
 target_compile_features(qm_juce PUBLIC cxx_std_17)
 
 # Debian's JUCE builds against the system codecs but leaves some of them unlinked.

@@ -23,8 +23,6 @@ QuillmereEQ::QuillmereEQ()
     startNewsFetcher();
 }
 
-QuillmereEQ::~QuillmereEQ() = default;
-
 const juce::String QuillmereEQ::getName() const
 {
     return ProductInfo::productName;

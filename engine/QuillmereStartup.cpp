@@ -11,7 +11,3 @@ void QuillmereEQ::loadStartupPreset()
 {
     setBuiltInDefaults();
 }
-
-void QuillmereEQ::startNewsFetcher()
-{
-}
