@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds Quillmere EQ, installs the plug-ins for the current
+# user (VST3 into ~/.vst3, LV2 into ~/.lv2, factory presets into the presets folder) and runs
+# the offline renderer on a synthesised demo signal.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build"
+out="$root/out"
+
+"$root/tools/setup.sh"
+
+echo "== building"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+artefacts="$build/host/QuillmerePlugin_artefacts/Release"
+vst3_dir="$HOME/.vst3"
+lv2_dir="$HOME/.lv2"
+
+echo "== installing"
+mkdir -p "$vst3_dir" "$lv2_dir"
+rm -rf "$vst3_dir/Quillmere EQ.vst3" "$lv2_dir/Quillmere EQ.lv2"
+cp -R "$artefacts/VST3/Quillmere EQ.vst3" "$vst3_dir/"
+cp -R "$artefacts/LV2/Quillmere EQ.lv2" "$lv2_dir/"
+
+if [ -x "$build/tools/presets/quillmere-install-presets" ]; then
+    "$build/tools/presets/quillmere-install-presets"
+fi
+
+echo "== rendering the demo"
+mkdir -p "$out"
+# Eight seconds of a plucked progression over soft pink noise, stereo, 48 kHz, 24 bit.
+chords=("A2 E3 A3 C#4 E4" "F#2 C#3 F#3 A3 C#4" "D2 A2 D3 F#3 A3" "E2 B2 E3 G#3 B3")
+parts=()
+for index in "${!chords[@]}"; do
+    notes=()
+    for note in ${chords[$index]}; do notes+=(pluck "$note"); done
+    sox -V1 -r 48000 -c 5 -n -b 24 "$out/chord-$index.wav" synth 2 "${notes[@]}" remix 1,3v0.5,5 2,3v0.5,4 gain -n -1
+    parts+=("$out/chord-$index.wav")
+done
+sox -q "${parts[@]}" "$out/chords.wav"
+sox -q -n -r 48000 -b 24 -c 2 "$out/noise.wav" synth 8 pinknoise gain -n -30
+sox -q -m "$out/chords.wav" "$out/noise.wav" "$out/demo-input.wav" gain -n -6
+rm -f "${parts[@]}" "$out/chords.wav" "$out/noise.wav"
+
+"$build/tools/render/quillmere-render" "$out/demo-input.wav" "$out/demo-quillmere.wav" \
+    --set "Low Gain=0.68" --set "Low Freq=0.45" \
+    --set "LowMid Gain=0.42" --set "LowMid Freq=0.4" \
+    --set "High Gain=0.62" --set "Analog=1" --set "Soft Clip=1"
+
+cat <<EOT
+
+Done.
+  Input:     $out/demo-input.wav
+  Processed: $out/demo-quillmere.wav (warm low shelf, less mud, a little air, Analog and Soft Clip on)
+
+Plug-ins installed for $(id -un):
+  VST3:       $vst3_dir/Quillmere EQ.vst3
+  LV2:        $lv2_dir/Quillmere EQ.lv2   (URI https://vennacorde.example/plugins/quillmere-eq)
+  Standalone: $artefacts/Standalone/Quillmere EQ
+
+Load it in any VST3 or LV2 host (Ardour, Reaper, Carla, Bitwig, ...): rescan plug-ins and look
+for "Quillmere EQ" by Vennacorde in the EQ category. Or try it with jalv:
+  jalv.gtk3 https://vennacorde.example/plugins/quillmere-eq
+Render your own files offline:
+  $build/tools/render/quillmere-render IN.wav OUT.wav --set "High Gain=0.7" [--preset FILE.vcp]
+EOT
