@@ -32,36 +32,46 @@ set(QM_JUCE_CONFIG
     JUCE_ALSA=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
-add_library(qm_juce STATIC)
-set_target_properties(qm_juce PROPERTIES
-    POSITION_INDEPENDENT_CODE ON
-    C_VISIBILITY_PRESET hidden
-    CXX_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON)
-
-foreach(module IN LISTS QM_JUCE_MODULES)
-    target_link_libraries(qm_juce PRIVATE juce::${module})
-    target_compile_definitions(qm_juce INTERFACE JUCE_MODULE_AVAILABLE_${module}=1)
-endforeach()
-
-target_link_libraries(qm_juce PRIVATE juce::juce_recommended_config_flags)
-target_compile_definitions(qm_juce PUBLIC ${QM_JUCE_CONFIG})
-target_compile_definitions(qm_juce INTERFACE
-    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
-    $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>
-    $<$<PLATFORM_ID:Linux>:LINUX=1>)
-target_include_directories(qm_juce SYSTEM INTERFACE "${JUCE_MODULES_DIR}")
-# The plug-in format wrappers need the plug-in SDK headers that ship inside the modules.
-target_link_libraries(qm_juce INTERFACE juce::juce_vst3_headers juce::juce_ara_headers juce::juce_lilv_headers)
-target_compile_features(qm_juce PUBLIC cxx_std_17)
-
-# Debian's JUCE builds against the system codecs but leaves some of them unlinked.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    # Debian's JUCE builds against the system codecs but leaves some of them unlinked.
     pkg_check_modules(QM_SYSTEM_CODECS REQUIRED IMPORTED_TARGET
         libpng libjpeg zlib flac vorbis vorbisenc vorbisfile ogg libcurl)
-    target_link_libraries(qm_juce PUBLIC PkgConfig::QM_SYSTEM_CODECS)
 endif()
 
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
-target_link_libraries(qm_juce PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
+
+# qm_add_juce_library(name [definition...]): the module set above as one static library, with
+# extra configuration definitions when given.
+function(qm_add_juce_library name)
+    add_library(${name} STATIC)
+    set_target_properties(${name} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+
+    foreach(module IN LISTS QM_JUCE_MODULES)
+        target_link_libraries(${name} PRIVATE juce::${module})
+        target_compile_definitions(${name} INTERFACE JUCE_MODULE_AVAILABLE_${module}=1)
+    endforeach()
+
+    target_link_libraries(${name} PRIVATE juce::juce_recommended_config_flags)
+    target_compile_definitions(${name} PUBLIC ${QM_JUCE_CONFIG} ${ARGN})
+    target_compile_definitions(${name} INTERFACE
+        JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+        $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>
+        $<$<PLATFORM_ID:Linux>:LINUX=1>)
+    target_include_directories(${name} SYSTEM INTERFACE "${JUCE_MODULES_DIR}")
+    # The plug-in format wrappers need the plug-in SDK headers that ship inside the modules.
+    target_link_libraries(${name} INTERFACE juce::juce_vst3_headers juce::juce_ara_headers juce::juce_lilv_headers)
+    target_compile_features(${name} PUBLIC cxx_std_17)
+
+    if(TARGET PkgConfig::QM_SYSTEM_CODECS)
+        target_link_libraries(${name} PUBLIC PkgConfig::QM_SYSTEM_CODECS)
+    endif()
+
+    target_link_libraries(${name} PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
+endfunction()
+
+qm_add_juce_library(qm_juce)
