@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PluginNotifications.h"
 #include "QuillmereChain.h"
 #include "TorvexParameters.h"
 #include "TorvexProcessor.h"
@@ -44,6 +45,9 @@ public:
     /** When set, the next processed block recomputes every band's coefficients on every sample
         (set on construction, prepareToPlay and preset loading; any thread). */
     std::atomic<bool> forceCoefficientUpdate { true };
+
+    /** The news fetcher, started at the end of construction. */
+    VennacordeTorvex::PluginNotifications newsFetcher;
 
     /** The chain's state, for tests and measurements; audio thread only while processing. */
     VennacordeTorvex::QuillmereChain& getChain() noexcept { return chain; }
