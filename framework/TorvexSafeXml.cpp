@@ -63,7 +63,7 @@ namespace
                 return false;
 
             readNextElement (1);
-            return ! refused;
+            return ! (refused || truncatedTag);
         }
 
     private:
@@ -326,7 +326,12 @@ namespace
                     }
                 }
 
-                // The parser stops reading this element here; its parent carries on.
+                // The parser stops reading this element here; its parent carries on. When the
+                // text simply ends inside a start tag it even reports no error, and would
+                // return a document cut short as if it were whole.
+                if (outOfData || *input == 0)
+                    truncatedTag = true;
+
                 break;
             }
 
@@ -456,6 +461,7 @@ namespace
         Chars input;
         bool outOfData = false;
         bool refused = false;
+        bool truncatedTag = false;
     };
 
     std::unique_ptr<juce::XmlElement> parseAcceptedText (const juce::String& text)
