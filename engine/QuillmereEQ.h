@@ -4,6 +4,7 @@
 #include "QuillmereChain.h"
 #include "TorvexParameters.h"
 #include "TorvexProcessor.h"
+#include "TorvexSettings.h"
 
 #include <atomic>
 
@@ -49,6 +50,9 @@ public:
     /** The news fetcher, started at the end of construction. */
     VennacordeTorvex::PluginNotifications newsFetcher;
 
+    /** The processor's access to the product settings file (the window size). */
+    VennacordeTorvex::TorvexSettings settings;
+
     /** The chain's state, for tests and measurements; audio thread only while processing. */
     VennacordeTorvex::QuillmereChain& getChain() noexcept { return chain; }
 
@@ -57,6 +61,7 @@ protected:
     void prepareChain (double sampleRate) override;
     void processChainStages (float* left, float* right, int numSamples) override;
     void beginChainBlock() override;
+    void presetFileLoaded() override;
 
 private:
     void createParameters();

@@ -46,11 +46,25 @@ public:
     std::unique_ptr<juce::XmlElement> buildStateTree();
 
     /** Applies a state tree's parameter attributes; with `honourLocks`, "Bypass" and the
-        parameter-locked parameters are left alone. */
-    void loadStateTree (const juce::XmlElement* tree, bool honourLocks);
+        parameter-locked parameters are left alone. Returns false, changing nothing, when the
+        tree is missing or belongs to another product. */
+    bool loadStateTree (const juce::XmlElement* tree, bool honourLocks);
 
-    /** Makes the file the current preset and applies its state tree with locks honoured. */
-    void loadPresetFile (const juce::String& path);
+    /** Makes the file the current preset and applies its state tree with locks honoured.
+        Returns whether the file held a state tree of this product. */
+    bool loadPresetFile (const juce::String& path);
+
+    /** Writes the state tree to the file (creating missing folders) and, when that worked,
+        makes it the current preset. */
+    bool savePresetFile (const juce::File& file);
+
+    /** The state tree as a complete XML document, the text a preset file holds (clipboard
+        copy). */
+    juce::String getStateText();
+
+    /** Applies a state document with locks ignored (clipboard paste); text that is not a state
+        tree of this product changes nothing. */
+    bool loadStateText (const juce::String& text);
 
     /** Starts a two-second crossfade into (true) or out of (false) bypass. Every switch
         restarts the crossfade from the full processed or full dry signal. */
@@ -70,6 +84,9 @@ public:
     std::atomic<bool> parametersChanged { false };
 
 protected:
+    /** Called at the end of every preset file load, whether or not the file held a state. */
+    virtual void presetFileLoaded() {}
+
     /** Turns parameter values into the chain's targets; runs on the audio thread at the start
         of a block after any parameter change, and from prepareToPlay. */
     virtual void applyParameters() = 0;
