@@ -1,0 +1,63 @@
+#include "EmbeddedPresets.h"
+
+#include "TorvexPresetLibrary.h"
+#include "TorvexSettings.h"
+
+#include <iostream>
+
+// Installs the factory presets into the user's presets folder (the maker's folder in the
+// documents folder). A file that is already there, edited by the user or not, is kept.
+int main (int argc, char** argv)
+{
+    using namespace VennacordeTorvex;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String argument (argv[i]);
+
+        if (argument == "--help" || argument == "-h")
+        {
+            std::cout << "Usage: quillmere-install-presets\n"
+                         "Copies the factory presets into the presets folder; existing files are kept.\n";
+            return 0;
+        }
+
+        std::cerr << "quillmere-install-presets: unknown argument '" << argument << "' (try --help)\n";
+        return 2;
+    }
+
+    const TorvexSettings settings;
+    const auto presetsFolder = settings.getPresetsFolder();
+
+    if (! presetsFolder.isDirectory())
+    {
+        std::cerr << "quillmere-install-presets: cannot create the presets folder " << presetsFolder.getFullPathName() << "\n";
+        return 1;
+    }
+
+    int installed = 0, kept = 0, failed = 0;
+
+    for (const auto& preset : getEmbeddedPresets())
+    {
+        const juce::MemoryBlock content (preset.data, preset.size);
+
+        switch (TorvexPresetLibrary::installPreset (presetsFolder, preset.relativePath, content))
+        {
+            case TorvexPresetLibrary::InstallResult::installed:     ++installed; break;
+            case TorvexPresetLibrary::InstallResult::keptExisting:  ++kept; break;
+            case TorvexPresetLibrary::InstallResult::failed:
+                ++failed;
+                std::cerr << "quillmere-install-presets: could not write " << preset.relativePath << "\n";
+                break;
+        }
+    }
+
+    std::cout << "Presets folder: " << presetsFolder.getFullPathName() << "\n"
+              << installed << " preset(s) installed, " << kept << " kept as they were";
+
+    if (failed > 0)
+        std::cout << ", " << failed << " failed";
+
+    std::cout << "\n";
+    return failed > 0 ? 1 : 0;
+}
