@@ -14,6 +14,14 @@ QuillmereChain::QuillmereChain()
     wowLfo.setRate (1.0f);
 }
 
+void QuillmereChain::seedRandomSources (juce::int64 seed)
+{
+    driftRandom.setSeed (seed);
+    driftLfoLeft.setSeed (seed + 1);
+    driftLfoRight.setSeed (seed + 2);
+    wowLfo.setSeed (seed + 3);
+}
+
 void QuillmereChain::prepare (double newSampleRate, bool analogOn)
 {
     sampleRate = newSampleRate;

@@ -39,6 +39,10 @@ public:
 
     QuillmereChain();
 
+    /** Seeds the drift generator and the three LFOs from one number instead of the clock, for
+        reproducible output (tests and comparisons). */
+    void seedRandomSources (juce::int64 seed);
+
     /** Resets the band ramps to 10 ms at the new rate, re-seeds the drift sources and settles
         the character stages for the current "Analog" state. Filter states, delay lines and
         LFO phases are kept. */

@@ -16,6 +16,9 @@ public:
         the depth ramps from 0.01 to 1.0 over 441 samples. */
     TorvexLfo();
 
+    /** Reseeds the generator and draws a new pair of levels, as construction does. */
+    void setSeed (juce::int64 seed) noexcept        { generator.setSeed (seed); drawLevels(); }
+
     /** Sets the sample rate and recomputes the phase increment; rate and depth are kept. */
     void prepare (float sampleRate) noexcept;
     void setRate (float cyclesPerSecond) noexcept;
