@@ -103,13 +103,16 @@ void ComboboxSubmenu::addFolder (const juce::File& folder, juce::PopupMenu& targ
 {
     for (auto sub : sortedChildren (folder, juce::File::findDirectories, "*"))
     {
+        // a linked folder is listed under the link's own name
+        const auto name = sub.getFileName();
+
         if (sub.isSymbolicLink())
             sub = sub.getLinkedTarget();
 
         if (! sub.isDirectory())
             continue;
 
-        if (folderNameFilter.isNotEmpty() && sub.getFileName().contains (folderNameFilter))
+        if (folderNameFilter.isNotEmpty() && name.contains (folderNameFilter))
             continue;
 
         // a link back into the branch being listed would recurse for ever; folders are told
@@ -125,7 +128,7 @@ void ComboboxSubmenu::addFolder (const juce::File& folder, juce::PopupMenu& targ
         branch.removeLast();
         addPresets (sub, submenu);
 
-        target.addSubMenu (sub.getFileName(), submenu, true);
+        target.addSubMenu (name, submenu, true);
     }
 }
 

@@ -44,8 +44,12 @@ std::unique_ptr<juce::Drawable> TorvexArtwork::makeMenuIcon (const juce::Image& 
     if (! image.isValid())
         return {};
 
-    auto drawable = std::make_unique<juce::DrawableImage> (image);
-    drawable->setBoundingBox (juce::Rectangle<float> ((float) image.getWidth() * 0.5f, (float) image.getHeight() * 0.5f));
+    // the composite reports its child's transformed bounds, so menus fit the half size
+    auto picture = std::make_unique<juce::DrawableImage> (image);
+    picture->setBoundingBox (juce::Rectangle<float> ((float) image.getWidth() * 0.5f, (float) image.getHeight() * 0.5f));
+
+    auto drawable = std::make_unique<juce::DrawableComposite>();
+    drawable->addAndMakeVisible (picture.release());
     return drawable;
 }
 
