@@ -2,6 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define QM_BAND_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define QM_BAND_SSE2 0
+#endif
 
 namespace VennacordeTorvex
 {
@@ -59,6 +68,470 @@ BiquadCoefficients makePeak (double sampleRate, double frequency, double q, doub
     const auto alpha = s * 0.5 / q;
 
     return normalise (1 + alpha * A, -2 * c, 1 - alpha * A, 1 + alpha / A, -2 * c, 1 - alpha / A);
+}
+
+BiquadCoefficients makeBand (BandShape shape, double sampleRate, double frequency, double q, double gain) noexcept
+{
+    switch (shape)
+    {
+        case BandShape::lowShelf:   return makeLowShelf (sampleRate, frequency, gain);
+        case BandShape::highShelf:  return makeHighShelf (sampleRate, frequency, gain);
+        case BandShape::peak:       return makePeak (sampleRate, frequency, q, gain);
+    }
+
+    return {};
+}
+
+//==============================================================================
+namespace
+{
+    /*  Sine and cosine for the coefficient runs: w is reduced by multiples of pi/2 with a
+        three-part constant (exact products for the multiples that occur), then Taylor
+        polynomials on [-pi/4, pi/4] with terms up to the 17th and 18th power, whose truncation
+        error is below 1e-19. Results are within about one double ulp of the true values. */
+    constexpr double twoOverPi = 0.6366197723675814;
+    constexpr double roundingMagic = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
+    constexpr double piOverTwo1 = 1.5707963267341256;    // 33 significant bits
+    constexpr double piOverTwo2 = 6.077100506303966e-11; // 33 significant bits
+    constexpr double piOverTwo3 = 2.0222662487959506e-21;
+    constexpr double largestReducibleAngle = 1.0e5;
+
+    constexpr double sin3 = -0.16666666666666666, sin5 = 0.008333333333333333, sin7 = -0.0001984126984126984,
+                     sin9 = 2.7557319223985893e-06, sin11 = -2.505210838544172e-08, sin13 = 1.6059043836821613e-10,
+                     sin15 = -7.647163731819816e-13, sin17 = 2.8114572543455206e-15;
+    constexpr double cos4 = 0.041666666666666664, cos6 = -0.001388888888888889, cos8 = 2.48015873015873e-05,
+                     cos10 = -2.755731922398589e-07, cos12 = 2.08767569878681e-09, cos14 = -1.1470745597729725e-11,
+                     cos16 = 4.779477332387385e-14, cos18 = -1.5619206968586225e-16;
+
+    /** One double; the reference for the two-lane type below, which must give the same bits. */
+    struct Lane1
+    {
+        double v;
+
+        Lane1 (double x) : v (x) {}
+        static Lane1 load (const float* p) noexcept     { return (double) *p; }
+        void store (float* p) const noexcept            { *p = (float) v; }
+    };
+
+    inline Lane1 operator+ (Lane1 a, Lane1 b) noexcept  { return a.v + b.v; }
+    inline Lane1 operator- (Lane1 a, Lane1 b) noexcept  { return a.v - b.v; }
+    inline Lane1 operator* (Lane1 a, Lane1 b) noexcept  { return a.v * b.v; }
+    inline Lane1 operator/ (Lane1 a, Lane1 b) noexcept  { return a.v / b.v; }
+    inline Lane1 squareRoot (Lane1 a) noexcept          { return std::sqrt (a.v); }
+    inline Lane1 positiveSquareRoot (Lane1 a) noexcept  { return a.v > 0.0 ? std::sqrt (a.v) : 0.0; }
+    inline Lane1 atLeast (Lane1 a, double b) noexcept   { return std::max (a.v, b); }
+
+    inline void reduceQuadrant (Lane1 w, Lane1& r, Lane1& k, std::int64_t& quadrant) noexcept
+    {
+        const auto shifted = w.v * twoOverPi + roundingMagic;
+        std::int64_t bits;
+        std::memcpy (&bits, &shifted, sizeof (bits));
+        quadrant = bits & 3;
+        k = shifted - roundingMagic;
+        r = ((w - k * piOverTwo1) - k * piOverTwo2) - k * piOverTwo3;
+    }
+
+    inline void sinCos (Lane1 w, Lane1& sine, Lane1& cosine) noexcept
+    {
+        Lane1 r (0.0), k (0.0);
+        std::int64_t quadrant;
+        reduceQuadrant (w, r, k, quadrant);
+
+        const auto z = r * r;
+        const auto s = r + (r * z) * (sin3 + z * (sin5 + z * (sin7 + z * (sin9 + z * (sin11 + z * (sin13 + z * (sin15 + z * sin17)))))));
+        const auto c = (1.0 - 0.5 * z) + (z * z) * (cos4 + z * (cos6 + z * (cos8 + z * (cos10 + z * (cos12 + z * (cos14 + z * (cos16 + z * cos18)))))));
+
+        const auto swap = (quadrant & 1) != 0;
+        sine = swap ? c : s;
+        cosine = swap ? s : c;
+
+        if ((quadrant & 2) != 0)
+            sine = -sine.v;
+
+        if (((quadrant + 1) & 2) != 0)
+            cosine = -cosine.v;
+    }
+
+   #if QM_BAND_SSE2
+    /** Two doubles in an SSE2 register. */
+    struct Lane2
+    {
+        __m128d v;
+
+        Lane2 (__m128d x) : v (x) {}
+        Lane2 (double x) : v (_mm_set1_pd (x)) {}
+        static Lane2 load (const float* p) noexcept     { return _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p)))); }
+        void store (float* p) const noexcept            { _mm_storel_epi64 (reinterpret_cast<__m128i*> (p), _mm_castps_si128 (_mm_cvtpd_ps (v))); }
+    };
+
+    inline Lane2 operator+ (Lane2 a, Lane2 b) noexcept  { return _mm_add_pd (a.v, b.v); }
+    inline Lane2 operator- (Lane2 a, Lane2 b) noexcept  { return _mm_sub_pd (a.v, b.v); }
+    inline Lane2 operator* (Lane2 a, Lane2 b) noexcept  { return _mm_mul_pd (a.v, b.v); }
+    inline Lane2 operator/ (Lane2 a, Lane2 b) noexcept  { return _mm_div_pd (a.v, b.v); }
+    inline Lane2 squareRoot (Lane2 a) noexcept          { return _mm_sqrt_pd (a.v); }
+
+    inline Lane2 positiveSquareRoot (Lane2 a) noexcept
+    {
+        return _mm_and_pd (_mm_cmpgt_pd (a.v, _mm_setzero_pd()), _mm_sqrt_pd (a.v));
+    }
+
+    // maxpd (a, b) is a > b ? a : b, the same as std::max (a, b) for numbers.
+    inline Lane2 atLeast (Lane2 a, double b) noexcept   { return _mm_max_pd (a.v, _mm_set1_pd (b)); }
+
+    inline Lane2 select (__m128d mask, Lane2 ifSet, Lane2 ifClear) noexcept
+    {
+        return _mm_or_pd (_mm_and_pd (mask, ifSet.v), _mm_andnot_pd (mask, ifClear.v));
+    }
+
+    inline void sinCos (Lane2 w, Lane2& sine, Lane2& cosine) noexcept
+    {
+        const auto shifted = _mm_add_pd (_mm_mul_pd (w.v, _mm_set1_pd (twoOverPi)), _mm_set1_pd (roundingMagic));
+        const Lane2 k = _mm_sub_pd (shifted, _mm_set1_pd (roundingMagic));
+        const auto r = ((w - k * piOverTwo1) - k * piOverTwo2) - k * piOverTwo3;
+
+        const auto z = r * r;
+        const auto s = r + (r * z) * (sin3 + z * (sin5 + z * (sin7 + z * (sin9 + z * (sin11 + z * (sin13 + z * (sin15 + z * sin17)))))));
+        const auto c = (1.0 - 0.5 * z) + (z * z) * (cos4 + z * (cos6 + z * (cos8 + z * (cos10 + z * (cos12 + z * (cos14 + z * (cos16 + z * cos18)))))));
+
+        // The quadrant is the low bits of the rounded multiple; move bit 0 and bit 1 to the
+        // sign position and spread bit 0 over the whole lane for the swap.
+        const auto quadrant = _mm_castpd_si128 (shifted);
+        const auto oddBit = _mm_slli_epi64 (quadrant, 63);
+        const auto swap = _mm_castsi128_pd (_mm_shuffle_epi32 (_mm_srai_epi32 (oddBit, 31), 0xf5));
+        const auto signBit = _mm_set1_epi64x ((long long) 0x8000000000000000ULL);
+        const auto sineSign = _mm_castsi128_pd (_mm_and_si128 (_mm_slli_epi64 (quadrant, 62), signBit));
+        const auto cosineSign = _mm_castsi128_pd (_mm_and_si128 (_mm_slli_epi64 (_mm_add_epi64 (quadrant, _mm_set1_epi64x (1)), 62), signBit));
+
+        sine = _mm_xor_pd (select (swap, c, s).v, sineSign);
+        cosine = _mm_xor_pd (select (swap, s, c).v, cosineSign);
+    }
+   #endif
+
+    /** The make functions' operations in their order, on one or two samples. */
+    template <typename Lane>
+    inline void designLanes (BandShape shape, double sampleRate, Lane gain, Lane frequency, Lane q,
+                             Lane& b0, Lane& b1, Lane& b2, Lane& a1, Lane& a2) noexcept
+    {
+        const auto w0 = (Lane (twoPi) * atLeast (frequency, 2.0)) / Lane (sampleRate);
+        const auto A = positiveSquareRoot (gain);
+        Lane s (0.0), c (0.0);
+        sinCos (w0, s, c);
+
+        if (shape == BandShape::peak)
+        {
+            const auto alpha = (s * 0.5) / q;
+            const auto a0 = 1.0 + alpha / A;
+            b0 = (1.0 + alpha * A) / a0;
+            b1 = (-2.0 * c) / a0;
+            b2 = (1.0 - alpha * A) / a0;
+            a1 = b1;
+            a2 = (1.0 - alpha / A) / a0;
+            return;
+        }
+
+        const auto t = (squareRoot (A) * s) / 0.7;
+        const auto plus = A + 1.0;
+        const auto minus = A - 1.0;
+
+        if (shape == BandShape::lowShelf)
+        {
+            const auto a0 = ((plus + minus * c) + t);
+            b0 = (A * ((plus - minus * c) + t)) / a0;
+            b1 = ((2.0 * A) * (minus - plus * c)) / a0;
+            b2 = (A * ((plus - minus * c) - t)) / a0;
+            a1 = (-2.0 * (minus + plus * c)) / a0;
+            a2 = ((plus + minus * c) - t) / a0;
+        }
+        else
+        {
+            const auto a0 = ((plus - minus * c) + t);
+            b0 = (A * ((plus + minus * c) + t)) / a0;
+            b1 = ((-2.0 * A) * (minus + plus * c)) / a0;
+            b2 = (A * ((plus + minus * c) - t)) / a0;
+            a1 = (2.0 * (minus - plus * c)) / a0;
+            a2 = ((plus - minus * c) - t) / a0;
+        }
+    }
+
+    template <typename Lane>
+    inline void designAt (BandShape shape, double sampleRate, const float* gains, const float* frequencies, const float* qs,
+                          int i, float* b0, float* b1, float* b2, float* a1, float* a2) noexcept
+    {
+        Lane c0 (0.0), c1 (0.0), c2 (0.0), c3 (0.0), c4 (0.0);
+        const auto q = shape == BandShape::peak ? Lane::load (qs + i) : Lane (1.0);
+        designLanes (shape, sampleRate, Lane::load (gains + i), Lane::load (frequencies + i), q, c0, c1, c2, c3, c4);
+        c0.store (b0 + i);
+        c1.store (b1 + i);
+        c2.store (b2 + i);
+        c3.store (a1 + i);
+        c4.store (a2 + i);
+    }
+}
+
+void designBandRun (BandShape shape, double sampleRate, const float* gains, const float* frequencies, const float* qs,
+                    int numSamples, float* b0, float* b1, float* b2, float* a1, float* a2) noexcept
+{
+    // The quick reduction is exact only for moderate angles; absurd rates take the library.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (! (twoPi * std::max ((double) frequencies[i], 2.0) / sampleRate <= largestReducibleAngle))
+        {
+            for (int j = 0; j < numSamples; ++j)
+            {
+                const auto c = makeBand (shape, sampleRate, frequencies[j], qs != nullptr ? qs[j] : 1.0, gains[j]);
+                b0[j] = c.b0;
+                b1[j] = c.b1;
+                b2[j] = c.b2;
+                a1[j] = c.a1;
+                a2[j] = c.a2;
+            }
+
+            return;
+        }
+    }
+
+    int i = 0;
+
+   #if QM_BAND_SSE2
+    for (; i + 2 <= numSamples; i += 2)
+        designAt<Lane2> (shape, sampleRate, gains, frequencies, qs, i, b0, b1, b2, a1, a2);
+   #endif
+
+    for (; i < numSamples; ++i)
+        designAt<Lane1> (shape, sampleRate, gains, frequencies, qs, i, b0, b1, b2, a1, a2);
+}
+
+//==============================================================================
+void BandCascade::process (float* left, float* right, int numSamples, const BandRun (&bands)[numBands]) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+   #if QM_BAND_SSE2
+    auto coefficientsVary = false, enablesVary = false, allOn = true, allSwitched = true;
+
+    for (const auto& band : bands)
+    {
+        coefficientsVary = coefficientsVary || band.hasPerSampleCoefficients();
+        enablesVary = enablesVary || band.enablePerSample != nullptr;
+        allOn = allOn && band.enable == 1.0f;
+        allSwitched = allSwitched && (band.enable == 1.0f || band.enable == 0.0f);
+    }
+
+    prepareTables (numSamples, bands, coefficientsVary, enablesVary);
+
+    // Crossfade kinds: 0 all bands fully on, 1 each fully on or off, 2 constant mixes, 3 ramps.
+    const auto blend = enablesVary ? 3 : allOn ? 0 : allSwitched ? 1 : 2;
+
+    switch (blend + (coefficientsVary ? 4 : 0))
+    {
+        case 0: runKernel<false, 0> (left, right, numSamples, bands); break;
+        case 1: runKernel<false, 1> (left, right, numSamples, bands); break;
+        case 2: runKernel<false, 2> (left, right, numSamples, bands); break;
+        case 3: runKernel<false, 3> (left, right, numSamples, bands); break;
+        case 4: runKernel<true, 0> (left, right, numSamples, bands); break;
+        case 5: runKernel<true, 1> (left, right, numSamples, bands); break;
+        case 6: runKernel<true, 2> (left, right, numSamples, bands); break;
+        default: runKernel<true, 3> (left, right, numSamples, bands); break;
+    }
+   #else
+    runScalar (left, right, numSamples, bands);
+   #endif
+}
+
+void BandCascade::prepareTables (int numSamples, const BandRun (&bands)[numBands], bool coefficients, bool enables) noexcept
+{
+    for (int k = 0; k < numBands; ++k)
+    {
+        const auto& band = bands[k];
+
+        if (coefficients)
+        {
+            if (band.hasPerSampleCoefficients())
+            {
+                for (int c = 0; c < 5; ++c)
+                    for (int i = 0; i < numSamples; ++i)
+                        coefficientTable[c][(i + k) * numBands + k] = band.perSample[c][i];
+
+                coefficientLaneConstant[k] = false;
+            }
+            else if (! coefficientLaneConstant[k] || coefficientLaneValue[k] != band.constant)
+            {
+                const float values[] { band.constant.b0, band.constant.b1, band.constant.b2, band.constant.a1, band.constant.a2 };
+
+                for (int c = 0; c < 5; ++c)
+                    for (int t = 0; t < tableSteps; ++t)
+                        coefficientTable[c][t * numBands + k] = values[c];
+
+                coefficientLaneConstant[k] = true;
+                coefficientLaneValue[k] = band.constant;
+            }
+        }
+
+        if (enables)
+        {
+            if (band.enablePerSample != nullptr)
+            {
+                for (int i = 0; i < numSamples; ++i)
+                    enableTable[(i + k) * numBands + k] = band.enablePerSample[i];
+
+                enableLaneConstant[k] = false;
+            }
+            else if (! enableLaneConstant[k] || enableLaneValue[k] != band.enable)
+            {
+                for (int t = 0; t < tableSteps; ++t)
+                    enableTable[t * numBands + k] = band.enable;
+
+                enableLaneConstant[k] = true;
+                enableLaneValue[k] = band.enable;
+            }
+        }
+    }
+}
+
+#if QM_BAND_SSE2
+template <bool coefficientsFromTable, int blend>
+void BandCascade::runKernel (float* left, float* right, int numSamples, const BandRun (&bands)[numBands]) noexcept
+{
+    const auto lanes = [&bands] (auto member)
+    {
+        return _mm_setr_ps (bands[0].constant.*member, bands[1].constant.*member, bands[2].constant.*member, bands[3].constant.*member);
+    };
+
+    const auto constantB0 = lanes (&BiquadCoefficients::b0), constantB1 = lanes (&BiquadCoefficients::b1),
+               constantB2 = lanes (&BiquadCoefficients::b2), constantA1 = lanes (&BiquadCoefficients::a1),
+               constantA2 = lanes (&BiquadCoefficients::a2);
+    const auto one = _mm_set1_ps (1.0f);
+    const auto enable = _mm_setr_ps (bands[0].enable, bands[1].enable, bands[2].enable, bands[3].enable);
+    const auto oneMinusEnable = _mm_sub_ps (one, enable);
+    const auto enabledLanes = _mm_cmpeq_ps (enable, one);
+    const auto magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const auto flushBound = _mm_set1_ps (1.0e-8f);
+    const auto laneIndex = _mm_setr_epi32 (0, 1, 2, 3);
+
+    auto leftZ1 = _mm_load_ps (z1[0]), leftZ2 = _mm_load_ps (z2[0]);
+    auto rightZ1 = _mm_load_ps (z1[1]), rightZ2 = _mm_load_ps (z2[1]);
+    auto leftY = _mm_setzero_ps(), rightY = _mm_setzero_ps();
+
+    const auto numSteps = numSamples + 3;
+
+    for (int t = 0; t < numSteps; ++t)
+    {
+        // Lane 0 takes the new sample, lane k the output of lane k - 1 from the step before.
+        const auto inside = t < numSamples;
+        const auto newLeft = inside ? _mm_load_ss (left + t) : _mm_setzero_ps();
+        const auto newRight = inside ? _mm_load_ss (right + t) : _mm_setzero_ps();
+        const auto xl = _mm_or_ps (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (leftY), 4)), newLeft);
+        const auto xr = _mm_or_ps (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (rightY), 4)), newRight);
+
+        const auto b0 = coefficientsFromTable ? _mm_load_ps (coefficientTable[0] + t * numBands) : constantB0;
+        const auto b1 = coefficientsFromTable ? _mm_load_ps (coefficientTable[1] + t * numBands) : constantB1;
+        const auto b2 = coefficientsFromTable ? _mm_load_ps (coefficientTable[2] + t * numBands) : constantB2;
+        const auto a1 = coefficientsFromTable ? _mm_load_ps (coefficientTable[3] + t * numBands) : constantA1;
+        const auto a2 = coefficientsFromTable ? _mm_load_ps (coefficientTable[4] + t * numBands) : constantA2;
+
+        auto yl = _mm_add_ps (_mm_mul_ps (b0, xl), leftZ1);
+        auto yr = _mm_add_ps (_mm_mul_ps (b0, xr), rightZ1);
+
+        // Flushing tiny outputs is rare with audio, so it sits behind a well-predicted branch
+        // instead of lengthening the recursion on every step.
+        const auto flushLeft = _mm_cmple_ps (_mm_and_ps (yl, magnitudeMask), flushBound);
+        const auto flushRight = _mm_cmple_ps (_mm_and_ps (yr, magnitudeMask), flushBound);
+
+        if (_mm_movemask_ps (_mm_or_ps (flushLeft, flushRight)) != 0)
+        {
+            yl = _mm_andnot_ps (flushLeft, yl);
+            yr = _mm_andnot_ps (flushRight, yr);
+        }
+
+        auto newLeftZ1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, xl), _mm_mul_ps (a1, yl)), leftZ2);
+        auto newLeftZ2 = _mm_sub_ps (_mm_mul_ps (b2, xl), _mm_mul_ps (a2, yl));
+        auto newRightZ1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, xr), _mm_mul_ps (a1, yr)), rightZ2);
+        auto newRightZ2 = _mm_sub_ps (_mm_mul_ps (b2, xr), _mm_mul_ps (a2, yr));
+
+        if (t < 3 || ! inside)
+        {
+            // Filling and draining the lanes: only lanes holding a sample of this run may
+            // change their state.
+            const auto valid = _mm_castsi128_ps (_mm_and_si128 (_mm_cmpgt_epi32 (_mm_set1_epi32 (t + 1), laneIndex),
+                                                                _mm_cmpgt_epi32 (laneIndex, _mm_set1_epi32 (t - numSamples))));
+            const auto keep = [valid] (__m128 updated, __m128 old)
+            {
+                return _mm_or_ps (_mm_and_ps (valid, updated), _mm_andnot_ps (valid, old));
+            };
+
+            newLeftZ1 = keep (newLeftZ1, leftZ1);
+            newLeftZ2 = keep (newLeftZ2, leftZ2);
+            newRightZ1 = keep (newRightZ1, rightZ1);
+            newRightZ2 = keep (newRightZ2, rightZ2);
+        }
+
+        leftZ1 = newLeftZ1;
+        leftZ2 = newLeftZ2;
+        rightZ1 = newRightZ1;
+        rightZ2 = newRightZ2;
+
+        if constexpr (blend == 0)
+        {
+            leftY = yl;
+            rightY = yr;
+        }
+        else if constexpr (blend == 1)
+        {
+            leftY = _mm_or_ps (_mm_and_ps (enabledLanes, yl), _mm_andnot_ps (enabledLanes, xl));
+            rightY = _mm_or_ps (_mm_and_ps (enabledLanes, yr), _mm_andnot_ps (enabledLanes, xr));
+        }
+        else if constexpr (blend == 2)
+        {
+            leftY = _mm_add_ps (_mm_mul_ps (oneMinusEnable, xl), _mm_mul_ps (enable, yl));
+            rightY = _mm_add_ps (_mm_mul_ps (oneMinusEnable, xr), _mm_mul_ps (enable, yr));
+        }
+        else
+        {
+            const auto e = _mm_load_ps (enableTable + t * numBands);
+            const auto oneMinusE = _mm_sub_ps (one, e);
+            leftY = _mm_add_ps (_mm_mul_ps (oneMinusE, xl), _mm_mul_ps (e, yl));
+            rightY = _mm_add_ps (_mm_mul_ps (oneMinusE, xr), _mm_mul_ps (e, yr));
+        }
+
+        if (t >= 3)
+        {
+            _mm_store_ss (left + t - 3, _mm_shuffle_ps (leftY, leftY, _MM_SHUFFLE (3, 3, 3, 3)));
+            _mm_store_ss (right + t - 3, _mm_shuffle_ps (rightY, rightY, _MM_SHUFFLE (3, 3, 3, 3)));
+        }
+    }
+
+    _mm_store_ps (z1[0], leftZ1);
+    _mm_store_ps (z2[0], leftZ2);
+    _mm_store_ps (z1[1], rightZ1);
+    _mm_store_ps (z2[1], rightZ2);
+}
+#endif
+
+void BandCascade::runScalar (float* left, float* right, int numSamples, const BandRun (&bands)[numBands]) noexcept
+{
+    for (int k = 0; k < numBands; ++k)
+    {
+        const auto& band = bands[k];
+        BandFilter filters[2] { { z1[0][k], z2[0][k] }, { z1[1][k], z2[1][k] } };
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            auto c = band.constant;
+
+            if (band.hasPerSampleCoefficients())
+                c = { band.perSample[0][i], band.perSample[1][i], band.perSample[2][i], band.perSample[3][i], band.perSample[4][i] };
+
+            const auto e = band.enablePerSample != nullptr ? band.enablePerSample[i] : band.enable;
+            left[i] = (1.0f - e) * left[i] + e * filters[0].process (left[i], c);
+            right[i] = (1.0f - e) * right[i] + e * filters[1].process (right[i], c);
+        }
+
+        z1[0][k] = filters[0].z1;
+        z2[0][k] = filters[0].z2;
+        z1[1][k] = filters[1].z1;
+        z2[1][k] = filters[1].z2;
+    }
 }
 
 } // namespace VennacordeTorvex

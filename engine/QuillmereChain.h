@@ -24,6 +24,13 @@ struct ChainSwitches
     and make-up), the output gain and the soft clipper. Audio thread only.
 
     Left and right share every control value and keep separate filter and delay states.
+
+    Every sample comes out as the per-sample formulas give it, but the work is organised for
+    speed: runs of up to 256 samples go through one stage at a time (the stages share no
+    state, so the order of work does not change a sample); the control values that do not
+    depend on the signal (ramps, LFOs, random drift, wow delay) are worked out ahead in arrays;
+    stages whose switches sit settled at "off" reduce to what they then are (a 3-sample delay,
+    a unity gain) while their random sources and phases still advance exactly as before.
 */
 class QuillmereChain
 {
@@ -34,7 +41,6 @@ public:
     {
         TorvexSmoothedValue gainRamp, freqRamp, qRamp;
         BiquadCoefficients coefficients;
-        BandFilter left, right;
     };
 
     QuillmereChain();
@@ -64,28 +70,46 @@ public:
 
     static constexpr float analogMakeupGain = 1.0953f;
     static constexpr int wowLineLength = 400;
+    static constexpr int maxRun = BandCascade::maxSamples;
 
 private:
-    void processBand (BandIndex index, float* left, float* right, int numSamples,
-                      TorvexSmoothedValue& enable, bool force) noexcept;
-    void updateCoefficients (BandIndex index) noexcept;
-    void processDrift (float* left, float* right, int numSamples) noexcept;
-    void processWow (float* left, float* right, int numSamples) noexcept;
-    static void processSaturation (float* left, float* right, int numSamples, TorvexSmoothedValue& amount) noexcept;
+    /** How a saturation stage treats a whole block: decided at the block's start, as a ramp that
+        ends inside the block keeps mixing (with its final value) until the block is done. */
+    enum class SaturationMode { off, on, mixed };
 
-    struct DelayLine
+    struct BlockModes
     {
-        /** Writes x and returns the line read `delay` samples behind the previous write, with
-            Catmull-Rom interpolation. Three guard samples mirror the start of the line, so the
-            four read taps never wrap. */
-        float process (float x, float delay) noexcept;
+        bool forceCoefficients;
+        SaturationMode analog, softClip;
+    };
 
-        float line[wowLineLength + 3] {};
+    void processRun (float* left, float* right, int numSamples, const ChainSwitches& switches, const BlockModes& modes) noexcept;
+    void processBands (float* left, float* right, int numSamples, const ChainSwitches& switches, bool force) noexcept;
+    void prepareBandCoefficients (int index, int numSamples, bool force, BandCascade::BandRun& run) noexcept;
+
+    template <bool driftMoves, bool wowMoves>
+    void computeModulation (int numSamples) noexcept;
+
+    void processDrift (float* left, float* right, int numSamples, bool driftMoves) noexcept;
+    void processWow (float* left, float* right, int numSamples, bool wowMoves) noexcept;
+
+    static SaturationMode getSaturationMode (const TorvexSmoothedValue& amount) noexcept;
+    static void processSaturation (float* left, float* right, int numSamples, SaturationMode mode,
+                                   TorvexSmoothedValue& amount, float* scratch) noexcept;
+    static void applyGain (float* left, float* right, int numSamples, TorvexSmoothedValue& gain, float* scratch) noexcept;
+
+    /** The two wow delay lines; both always hold the same write position. Three guard samples
+        mirror the start of each line, so the four read taps never wrap. */
+    struct StereoDelayLine
+    {
+        float left[wowLineLength + 3] {};
+        float right[wowLineLength + 3] {};
         int writeIndex = 0;
     };
 
     double sampleRate = 44100.0;
     Band bands[numBands];
+    BandCascade cascade;
 
     // Drift: slow random gain wobble per channel.
     juce::Random driftRandom;
@@ -96,13 +120,26 @@ private:
     float wowSampleRate = 44100.0f;
     float wowRate = 0.2f;
     float wowPhase = 0.0f;
-    DelayLine wowDelayLeft, wowDelayRight;
+    float wowIncrementRate = -1.0f;     // the rate the cached phase increment belongs to
+    float wowIncrement = 0.0f;
+    StereoDelayLine wowDelay;
     TorvexSmoothedValue wowDepth;
     int wowMaxDelay = 88;
     TorvexLfo wowLfo;
     TorvexSmoothedValue wowAmount;
 
     TorvexSmoothedValue makeupGain;
+
+    // Work arrays for one run.
+    alignas (16) float rampGain[maxRun];
+    alignas (16) float rampFrequency[maxRun];
+    alignas (16) float rampQ[maxRun];
+    alignas (16) float bandCoefficients[numBands][5][maxRun];
+    alignas (16) float bandEnable[numBands][maxRun];
+    alignas (16) float randomValues[2 * maxRun];
+    alignas (16) float driftGains[2][maxRun];
+    alignas (16) float wowDelays[maxRun];
+    alignas (16) float scratch[maxRun];
 };
 
 } // namespace VennacordeTorvex

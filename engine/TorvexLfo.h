@@ -39,6 +39,56 @@ public:
         return ((firstHalf ? firstLevel : secondLevel) + 1.0f) * 0.5f * depth.getNextValue();
     }
 
+    /** The phase held in a local variable, so loops that advance several sources side by side
+        keep it in a register. Gives exactly the values of getNextValue; writes the phase back
+        when it goes. */
+    class Runner
+    {
+    public:
+        explicit Runner (TorvexLfo& source) noexcept
+            : lfo (source), phase (source.phase), increment (source.increment)
+        {
+            updateLevels();
+        }
+
+        ~Runner()                                   { lfo.phase = phase; }
+
+        float next() noexcept
+        {
+            return nextLevel() * lfo.depth.getNextValue();
+        }
+
+        /** Moves the phase as next() does but leaves the depth alone: skip it separately. */
+        void advancePhase() noexcept                { nextLevel(); }
+
+    private:
+        float nextLevel() noexcept
+        {
+            if (phase >= 256.0f)
+            {
+                phase -= 256.0f;
+                lfo.drawLevels();
+                updateLevels();
+            }
+
+            const auto level = phase < 128.0f ? first : second;
+            phase += increment;
+            return level;
+        }
+
+        // (level + 1) * 0.5, the part of the value before the depth, per half cycle.
+        void updateLevels() noexcept
+        {
+            first = (lfo.firstLevel + 1.0f) * 0.5f;
+            second = (lfo.secondLevel + 1.0f) * 0.5f;
+        }
+
+        TorvexLfo& lfo;
+        float phase, increment, first = 0.0f, second = 0.0f;
+
+        JUCE_DECLARE_NON_COPYABLE (Runner)
+    };
+
 private:
     void drawLevels() noexcept;
 

@@ -56,6 +56,37 @@ struct TorvexSmoothedValue
         return current;
     }
 
+    /** The next n values, exactly as n calls of getNextValue would give them. */
+    void fillNextValues (float* destination, int n) noexcept
+    {
+        int i = 0;
+
+        for (; i < n && countdown >= 1; ++i)
+            destination[i] = getNextValue();
+
+        for (; i < n; ++i)
+            destination[i] = target;
+    }
+
+    /** Advances by n values, exactly as n calls of getNextValue would. */
+    void skip (int n) noexcept
+    {
+        if (countdown < 1 || n < 1)
+            return;
+
+        if (n >= countdown)
+        {
+            current = target;
+            countdown = 0;
+            return;
+        }
+
+        for (int i = 0; i < n; ++i)
+            current += step;
+
+        countdown -= n;
+    }
+
     bool isSmoothing() const noexcept       { return countdown >= 1; }
     float getCurrentValue() const noexcept  { return current; }
     float getTargetValue() const noexcept   { return target; }

@@ -143,6 +143,7 @@ namespace
         double rate;
         bool analogAtStart;
         float changeProbability;    // per block, for each kind of change
+        bool bandsChange;
         bool analogChanges;
         bool switchesChange;
         int numBlocks;
@@ -158,9 +159,12 @@ namespace
         chains.setAnalog (analogOn);
         chains.prepare (scenario.rate, analogOn);
 
+        // Above Nyquist the designs are unstable and any difference grows without bound; both
+        // chains then end in the same NaNs, but at slightly different samples.
         const auto randomiseBand = [&] (int band)
         {
-            chains.setBand (band, logRandom (random, gainRange), logRandom (random, frequencyRanges[band]),
+            const auto frequency = std::min (logRandom (random, frequencyRanges[band]), (float) (0.45 * scenario.rate));
+            chains.setBand (band, logRandom (random, gainRange), frequency,
                             (band == 1 || band == 2) ? logRandom (random, qRange) : 1.0f);
         };
 
@@ -175,7 +179,7 @@ namespace
             const auto p = scenario.changeProbability;
 
             for (int band = 0; band < 4; ++band)
-                if (random.nextFloat() < p)
+                if (scenario.bandsChange && random.nextFloat() < p)
                     randomiseBand (band);
 
             if (scenario.switchesChange)
@@ -215,17 +219,20 @@ namespace
 
 TEST (ChainEquivalence, SettledChainsMatchTheReferenceSampleForSample)
 {
-    for (const auto& scenario : { Scenario { "analog on, settled", 11, 48000.0, true, 0.0f, false, false, 300 },
-                                  Scenario { "analog off, settled", 12, 44100.0, false, 0.0f, false, false, 300 },
-                                  Scenario { "analog on at 96 kHz", 13, 96000.0, true, 0.0f, false, false, 200 } })
+    for (const auto& scenario : { Scenario { "analog on, settled", 11, 48000.0, true, 0.0f, false, false, false, 300 },
+                                  Scenario { "analog off, settled", 12, 44100.0, false, 0.0f, false, false, false, 300 },
+                                  Scenario { "analog on at 96 kHz", 13, 96000.0, true, 0.0f, false, false, false, 200 } })
         runScenario (scenario);
 }
 
 TEST (ChainEquivalence, AutomatedChainsMatchTheReference)
 {
-    for (const auto& scenario : { Scenario { "bands automated, analog on", 21, 48000.0, true, 0.3f, false, false, 300 },
-                                  Scenario { "everything automated", 22, 44100.0, false, 0.2f, true, true, 400 },
-                                  Scenario { "everything automated at 22 kHz", 23, 22050.0, true, 0.1f, true, true, 300 },
-                                  Scenario { "rare changes at 192 kHz", 24, 192000.0, true, 0.05f, true, true, 200 } })
+    for (const auto& scenario : { Scenario { "bands automated, analog on", 21, 48000.0, true, 0.3f, true, false, false, 300 },
+                                  Scenario { "bands automated, analog off", 25, 48000.0, false, 0.3f, true, false, false, 300 },
+                                  Scenario { "switches and output automated, with in-between values", 26, 44100.0, false, 0.2f, false, false, true, 400 },
+                                  Scenario { "analog switched", 27, 44100.0, false, 0.2f, false, true, false, 400 },
+                                  Scenario { "everything automated", 22, 44100.0, false, 0.2f, true, true, true, 400 },
+                                  Scenario { "everything automated at 22 kHz", 23, 22050.0, true, 0.1f, true, true, true, 300 },
+                                  Scenario { "rare changes at 192 kHz", 24, 192000.0, true, 0.05f, true, true, true, 200 } })
         runScenario (scenario);
 }
