@@ -1,13 +1,13 @@
 #include "LinkOpener.h"
 
 #if JUCE_LINUX || JUCE_BSD
- #include <fcntl.h>
- #include <sys/types.h>
- #include <sys/wait.h>
- #include <unistd.h>
+    #include <fcntl.h>
+    #include <sys/types.h>
+    #include <sys/wait.h>
+    #include <unistd.h>
 
- #include <cerrno>
- #include <string>
+    #include <cerrno>
+    #include <string>
 #endif
 
 namespace VennacordeTorvex
@@ -72,7 +72,7 @@ namespace
         return port.length() <= 5 && port.containsOnly ("0123456789");
     }
 
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     juce::File findOnPath (const juce::String& program)
     {
         juce::StringArray folders;
@@ -133,9 +133,9 @@ namespace
             }
 
             // The host's files, sockets and pipes are not the browser's business.
-           #if defined (__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
             if (close_range (STDERR_FILENO + 1, ~0U, 0) != 0)
-           #endif
+    #endif
                 for (int fd = STDERR_FILENO + 1; fd < maxDescriptor; ++fd)
                     close (fd);
 
@@ -151,8 +151,8 @@ namespace
 
         return WIFEXITED (status) && WEXITSTATUS (status) == 0;
     }
-   #endif
-}
+#endif
+} // namespace
 
 bool LinkOpener::isSafeWebLink (const juce::String& link)
 {
@@ -191,14 +191,14 @@ bool LinkOpener::openWebLink (const juce::String& link)
     if (! isSafeWebLink (link))
         return false;
 
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     return launchWithXdgOpen (link);
-   #elif JUCE_MAC
+#elif JUCE_MAC
     // JUCE hands a URL to NSWorkspace's openURL here; no shell is involved.
     return juce::Process::openDocument (link, {});
-   #else
+#else
     return false;
-   #endif
+#endif
 }
 
 } // namespace VennacordeTorvex

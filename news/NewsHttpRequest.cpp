@@ -5,7 +5,7 @@
 #include <memory>
 
 #if LIBCURL_VERSION_NUM < 0x075700
- #error "libcurl 7.87 or later is needed (protocol lists as strings and quick exit)"
+    #error "libcurl 7.87 or later is needed (protocol lists as strings and quick exit)"
 #endif
 
 namespace VennacordeTorvex
@@ -13,9 +13,18 @@ namespace VennacordeTorvex
 
 namespace
 {
-    struct EasyDeleter  { void operator() (CURL* handle) const noexcept    { curl_easy_cleanup (handle); } };
-    struct MultiDeleter { void operator() (CURLM* handle) const noexcept   { curl_multi_cleanup (handle); } };
-    struct UrlDeleter   { void operator() (CURLU* handle) const noexcept   { curl_url_cleanup (handle); } };
+    struct EasyDeleter
+    {
+        void operator() (CURL* handle) const noexcept { curl_easy_cleanup (handle); }
+    };
+    struct MultiDeleter
+    {
+        void operator() (CURLM* handle) const noexcept { curl_multi_cleanup (handle); }
+    };
+    struct UrlDeleter
+    {
+        void operator() (CURLU* handle) const noexcept { curl_url_cleanup (handle); }
+    };
 
     using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
     using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
@@ -80,7 +89,7 @@ namespace
             return transfer.shouldAbort() ? 1 : 0;
         }
     };
-}
+} // namespace
 
 bool NewsHttpRequest::isAllowedAddress (const juce::String& address)
 {
@@ -141,7 +150,7 @@ NewsHttpRequest::Result NewsHttpRequest::post (const juce::URL& urlWithParameter
     const auto formSize = (long) form.getNumBytesAsUTF8();
 
     const bool configured =
-           curl_easy_setopt (e, CURLOPT_URL, address.toRawUTF8()) == CURLE_OK
+        curl_easy_setopt (e, CURLOPT_URL, address.toRawUTF8()) == CURLE_OK
         // The first address was checked above; what follows a redirect may only be https.
         && curl_easy_setopt (e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
         && curl_easy_setopt (e, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK

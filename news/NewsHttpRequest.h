@@ -25,11 +25,11 @@ public:
     enum class Outcome
     {
         notStarted,
-        refusedAddress,     // not https, nor http to a loopback host
-        refusedRedirect,    // a redirect to anything but https
-        connectionFailed,   // no connection, timeouts, TLS failures, too many redirects
+        refusedAddress, // not https, nor http to a loopback host
+        refusedRedirect, // a redirect to anything but https
+        connectionFailed, // no connection, timeouts, TLS failures, too many redirects
         replyTooLarge,
-        aborted,            // the caller asked to stop
+        aborted, // the caller asked to stop
         replied
     };
 

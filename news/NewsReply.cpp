@@ -34,7 +34,7 @@ namespace
                  element.getStringAttribute ("url"),
                  element.getStringAttribute ("uid") };
     }
-}
+} // namespace
 
 NewsResults NewsReply::read (const juce::MemoryBlock& replyBytes,
                              const juce::String& lastSeenNewsUid,

@@ -50,7 +50,8 @@ bool PluginNotifications::startFetch()
 
 void PluginNotifications::run()
 {
-    const auto reply = NewsHttpRequest::post (request, [this] { return threadShouldExit(); });
+    const auto reply = NewsHttpRequest::post (request, [this]
+                                              { return threadShouldExit(); });
 
     NewsResults found;
 

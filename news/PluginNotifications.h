@@ -42,7 +42,7 @@ public:
     juce::String getNewestUpdateUid() const;
 
     /** True once a fetch has ended (with or without news). */
-    bool hasFetched() const noexcept                        { return fetched.load(); }
+    bool hasFetched() const noexcept { return fetched.load(); }
 
     /** How the request went; `notStarted` until the fetch has ended. */
     NewsHttpRequest::Outcome getOutcome() const;
@@ -69,7 +69,7 @@ public:
 
     /** The token sent as "handshake"; it is never logged or shown. Set before the thread
         starts. */
-    void setHandshake (const juce::String& token)           { handshake = token; }
+    void setHandshake (const juce::String& token) { handshake = token; }
 
 private:
     void run() override;

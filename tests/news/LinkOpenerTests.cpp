@@ -8,89 +8,91 @@ using VennacordeTorvex::LinkOpener;
 
 namespace
 {
-    const juce::String longLink = "https://vennacorde.example/" + juce::String::repeatedString ("a", LinkOpener::maxLinkLength);
+const juce::String longLink = "https://vennacorde.example/" + juce::String::repeatedString ("a", LinkOpener::maxLinkLength);
 
-    const juce::StringArray hostileLinks {
-        "https://vennacorde.example/$(touch MARKER)",
-        "https://vennacorde.example/`touch MARKER`",
-        "https://vennacorde.example/${IFS}x",
-        "https://vennacorde.example/a'b",
-        "https://vennacorde.example/a\"b",
-        "https://vennacorde.example/a b",
-        " https://vennacorde.example/",
-        "https://vennacorde.example/\n",
-        "https://vennacorde.example/a\\b",
-        "https://vennacorde.example/a|b",
-        "https://vennacorde.example/<a>",
-        "https://vennacorde.example/%zz",
-        "https://vennacorde.example/%4",
-        juce::String (juce::CharPointer_UTF8 ("https://vennacorde.example/caf\xc3\xa9")),
-        "https://vennacorde.example/a[1]",
-        "file:///etc/passwd",
-        "javascript:alert(1)",
-        "data:text/html,<script>alert(1)</script>",
-        "ftp://vennacorde.example/",
-        "/usr/bin/xterm",
-        "xterm",
-        "-https://vennacorde.example/",
-        "https:vennacorde.example",
-        "https://",
-        "https:///path",
-        "https://:443/",
-        "https://bad_host.example/",
-        "https://vennacorde.example:http/",
-        "",
-        longLink,
-    };
+const juce::StringArray hostileLinks {
+    "https://vennacorde.example/$(touch MARKER)",
+    "https://vennacorde.example/`touch MARKER`",
+    "https://vennacorde.example/${IFS}x",
+    "https://vennacorde.example/a'b",
+    "https://vennacorde.example/a\"b",
+    "https://vennacorde.example/a b",
+    " https://vennacorde.example/",
+    "https://vennacorde.example/\n",
+    "https://vennacorde.example/a\\b",
+    "https://vennacorde.example/a|b",
+    "https://vennacorde.example/<a>",
+    "https://vennacorde.example/%zz",
+    "https://vennacorde.example/%4",
+    juce::String (juce::CharPointer_UTF8 ("https://vennacorde.example/caf\xc3\xa9")),
+    "https://vennacorde.example/a[1]",
+    "file:///etc/passwd",
+    "javascript:alert(1)",
+    "data:text/html,<script>alert(1)</script>",
+    "ftp://vennacorde.example/",
+    "/usr/bin/xterm",
+    "xterm",
+    "-https://vennacorde.example/",
+    "https:vennacorde.example",
+    "https://",
+    "https:///path",
+    "https://:443/",
+    "https://bad_host.example/",
+    "https://vennacorde.example:http/",
+    "",
+    longLink,
+};
 
-    const juce::StringArray safeLinks {
-        "https://vennacorde.example",
-        "http://vennacorde.example/",
-        "HTTPS://VENNACORDE.EXAMPLE/Plugins",
-        "https://vennacorde.example:8443/a/b%20c?x=1&y=2;z=3#top",
-        "https://user@vennacorde.example/~me/",
-        "https://[::1]:8080/x",
-        "https://vennacorde.example/" + juce::String::repeatedString ("a", LinkOpener::maxLinkLength - 27),
-    };
+const juce::StringArray safeLinks {
+    "https://vennacorde.example",
+    "http://vennacorde.example/",
+    "HTTPS://VENNACORDE.EXAMPLE/Plugins",
+    "https://vennacorde.example:8443/a/b%20c?x=1&y=2;z=3#top",
+    "https://user@vennacorde.example/~me/",
+    "https://[::1]:8080/x",
+    "https://vennacorde.example/" + juce::String::repeatedString ("a", LinkOpener::maxLinkLength - 27),
+};
 
-    /** Puts a fake xdg-open first on the PATH that appends its argument count and arguments to
+/** Puts a fake xdg-open first on the PATH that appends its argument count and arguments to
         a log file, and restores the PATH afterwards. */
-    struct FakeXdgOpen
+struct FakeXdgOpen
+{
+    FakeXdgOpen()
     {
-        FakeXdgOpen()
-        {
-            folder.createDirectory();
-            auto script = folder.getChildFile ("xdg-open");
-            script.replaceWithText ("#!/bin/sh\n"
-                                    "{ printf 'argc=%s\\n' \"$#\"; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; } >> '"
+        folder.createDirectory();
+        auto script = folder.getChildFile ("xdg-open");
+        script.replaceWithText ("#!/bin/sh\n"
+                                "{ printf 'argc=%s\\n' \"$#\"; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; } >> '"
                                     + log.getFullPathName() + "'\n",
-                                    false, false, "\n");
-            script.setExecutePermission (true);
+                                false,
+                                false,
+                                "\n");
+        script.setExecutePermission (true);
 
-            oldPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-            setenv ("PATH", (folder.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
-        }
+        oldPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+        setenv ("PATH", (folder.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+    }
 
-        ~FakeXdgOpen()
-        {
-            setenv ("PATH", oldPath.toRawUTF8(), 1);
-            folder.deleteRecursively();
-        }
+    ~FakeXdgOpen()
+    {
+        setenv ("PATH", oldPath.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
 
-        /** Waits (generously) until the log reads `expected`, then returns the log. */
-        juce::String waitForLog (const juce::String& expected) const
-        {
-            for (int waited = 0; waited < 20000 && log.loadFileAsString() != expected; waited += 10)
-                juce::Thread::sleep (10);
+    /** Waits (generously) until the log reads `expected`, then returns the log. */
+    juce::String waitForLog (const juce::String& expected) const
+    {
+        for (int waited = 0; waited < 20000 && log.loadFileAsString() != expected; waited += 10)
+            juce::Thread::sleep (10);
 
-            return log.loadFileAsString();
-        }
+        return log.loadFileAsString();
+    }
 
-        juce::File folder = juce::File::createTempFile ("fake-xdg-open");
-        juce::File log = folder.getSiblingFile (folder.getFileName() + ".log");
-        juce::String oldPath;
-    };
-}
+    juce::File folder = juce::File::createTempFile ("fake-xdg-open");
+    juce::File log = folder.getSiblingFile (folder.getFileName() + ".log");
+    juce::String oldPath;
+};
+} // namespace
 
 TEST (LinkOpener, AcceptsOnlyAbsoluteWebAddressesMadeOfUrlCharacters)
 {

@@ -18,7 +18,8 @@ namespace
 {
     std::string lowerCase (std::string text)
     {
-        std::transform (text.begin(), text.end(), text.begin(), [] (unsigned char c) { return (char) std::tolower (c); });
+        std::transform (text.begin(), text.end(), text.begin(), [] (unsigned char c)
+                        { return (char) std::tolower (c); });
         return text;
     }
 
@@ -61,10 +62,10 @@ namespace
             case 307: return "Temporary Redirect";
             case 404: return "Not Found";
             case 500: return "Internal Server Error";
-            default:  return "Status";
+            default: return "Status";
         }
     }
-}
+} // namespace
 
 std::string LoopbackHttpServer::Request::header (const std::string& name) const
 {
@@ -135,7 +136,8 @@ LoopbackHttpServer::LoopbackHttpServer (Handler handlerToUse)
         throw std::runtime_error ("cannot listen on 127.0.0.1");
 
     port = ntohs (address.sin_port);
-    thread = std::thread ([this] { serve(); });
+    thread = std::thread ([this]
+                          { serve(); });
 }
 
 LoopbackHttpServer::~LoopbackHttpServer()

@@ -33,7 +33,7 @@ public:
         std::string body;
         bool sendContentLength = true;
         bool stallBeforeReply = false;
-        long stallAfterBodyBytes = -1;   // >= 0: send headers and this much body, then hold
+        long stallAfterBodyBytes = -1; // >= 0: send headers and this much body, then hold
 
         static Response text (std::string body, int status = 200);
         static Response redirect (const std::string& location, int status = 302);
@@ -48,7 +48,7 @@ public:
     /** Replaces the handler for the requests that follow. */
     void setHandler (Handler newHandler);
 
-    int getPort() const noexcept    { return port; }
+    int getPort() const noexcept { return port; }
     std::string url (const std::string& path = "/news") const;
 
     std::vector<Request> getRequests() const;

@@ -12,58 +12,59 @@ using Outcome = NewsHttpRequest::Outcome;
 
 namespace
 {
-    const juce::String token = "0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF";
+const juce::String token = "0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF";
 
-    LoopbackHttpServer::Handler replyWith (std::string body)
-    {
-        return [body] (const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Response::text (body); };
-    }
-
-    std::string newsReply (std::initializer_list<const char*> uids, const char* root = "pluginnotification")
-    {
-        std::string xml = std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<") + root + ">\n";
-
-        for (auto* uid : uids)
-            xml += std::string ("  <news head=\"Title ") + uid + "\" message=\"Text " + uid
-                 + "\" url=\"https://vennacorde.example/" + uid + "\" uid=\"" + uid + "\"/>\n";
-
-        return xml + "</" + root + ">\n";
-    }
-
-    /** A fetcher aimed at the server, run to the end. */
-    std::unique_ptr<PluginNotifications> fetch (const LoopbackHttpServer& server,
-                                                const juce::String& lastSeenNews = {},
-                                                const juce::String& lastSeenUpdate = {})
-    {
-        auto fetcher = std::make_unique<PluginNotifications>();
-        fetcher->endpoint = server.url();
-        fetcher->setHandshake (token);
-        fetcher->lastSeenNewsUid = lastSeenNews;
-        fetcher->lastSeenUpdateUid = lastSeenUpdate;
-
-        EXPECT_TRUE (fetcher->startFetch());
-        EXPECT_TRUE (fetcher->waitForThreadToExit (20000));
-        EXPECT_TRUE (fetcher->hasFetched());
-        return fetcher;
-    }
-
-    juce::StringArray uidsOf (const juce::Array<NewsItem>& items)
-    {
-        juce::StringArray uids;
-
-        for (const auto& item : items)
-            uids.add (item.uid);
-
-        return uids;
-    }
-
-    double millisecondsToDestroy (std::function<void()> destroy)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        destroy();
-        return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
-    }
+LoopbackHttpServer::Handler replyWith (std::string body)
+{
+    return [body] (const LoopbackHttpServer::Request&)
+    { return LoopbackHttpServer::Response::text (body); };
 }
+
+std::string newsReply (std::initializer_list<const char*> uids, const char* root = "pluginnotification")
+{
+    std::string xml = std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<") + root + ">\n";
+
+    for (auto* uid : uids)
+        xml += std::string ("  <news head=\"Title ") + uid + "\" message=\"Text " + uid
+               + "\" url=\"https://vennacorde.example/" + uid + "\" uid=\"" + uid + "\"/>\n";
+
+    return xml + "</" + root + ">\n";
+}
+
+/** A fetcher aimed at the server, run to the end. */
+std::unique_ptr<PluginNotifications> fetch (const LoopbackHttpServer& server,
+                                            const juce::String& lastSeenNews = {},
+                                            const juce::String& lastSeenUpdate = {})
+{
+    auto fetcher = std::make_unique<PluginNotifications>();
+    fetcher->endpoint = server.url();
+    fetcher->setHandshake (token);
+    fetcher->lastSeenNewsUid = lastSeenNews;
+    fetcher->lastSeenUpdateUid = lastSeenUpdate;
+
+    EXPECT_TRUE (fetcher->startFetch());
+    EXPECT_TRUE (fetcher->waitForThreadToExit (20000));
+    EXPECT_TRUE (fetcher->hasFetched());
+    return fetcher;
+}
+
+juce::StringArray uidsOf (const juce::Array<NewsItem>& items)
+{
+    juce::StringArray uids;
+
+    for (const auto& item : items)
+        uids.add (item.uid);
+
+    return uids;
+}
+
+double millisecondsToDestroy (std::function<void()> destroy)
+{
+    const auto start = std::chrono::steady_clock::now();
+    destroy();
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}
+} // namespace
 
 //==============================================================================
 TEST (NewsFetcher, PostsExactlyTheThreeFormFieldsWithTheRotatedProductId)
@@ -108,8 +109,7 @@ TEST (NewsFetcher, CountsUnreadItemsAndFindsTheNewestIdentifiers)
                            Case { "newer update seen", twoUpdates, "", "update-7", 1, "", "update-6", 2 },
                            Case { "no update seen", twoUpdates, "", "", 2, "", "update-6", 2 },
                            // "Update" in another case is a news item, not an update notice.
-                           Case { "mixed", newsReply ({ "news-5", "update-3", "Update-2", "news-4" }), "news-4", "update-3",
-                                  2, "news-5", "", 4 },
+                           Case { "mixed", newsReply ({ "news-5", "update-3", "Update-2", "news-4" }), "news-4", "update-3", 2, "news-5", "", 4 },
                            Case { "root in another case", newsReply ({ "news-1" }, "PluginNotification"), "", "", 1, "news-1", "", 1 },
                            Case { "another root", newsReply ({ "news-1" }, "notifications"), "", "", 0, "", "", 0 },
                            Case { "empty list", newsReply ({}), "news-1", "", 0, "", "", 0 } })
@@ -155,13 +155,19 @@ TEST (NewsFetcher, IgnoresErrorsOversizeAndHostileReplies)
 
     const auto valid = newsReply ({ "news-1" });
 
-    struct Case { const char* name; std::string body; Outcome outcome; };
+    struct Case
+    {
+        const char* name;
+        std::string body;
+        Outcome outcome;
+    };
 
     for (const auto& c : { Case { "error text", "Internal Error", Outcome::replied },
                            Case { "error inside the XML", newsReply ({ "news-ERROR-1" }), Outcome::replied },
                            Case { "doctype", "<!DOCTYPE pluginnotification>" + valid.substr (valid.find ("<plugin")), Outcome::replied },
                            Case { "entity", "<!DOCTYPE p [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
-                                            "<pluginnotification><news uid=\"&x;\"/></pluginnotification>", Outcome::replied },
+                                            "<pluginnotification><news uid=\"&x;\"/></pluginnotification>",
+                                  Outcome::replied },
                            Case { "nested too deeply", "<pluginnotification>" + deep + "</pluginnotification>", Outcome::replied },
                            Case { "not closed", "<pluginnotification><news uid=\"news-1\"/>", Outcome::replied },
                            Case { "broken UTF-8", "<pluginnotification><news uid=\"n\xc3\"/></pluginnotification>", Outcome::replied },
@@ -183,12 +189,11 @@ TEST (NewsFetcher, RefusesARedirectToHttp)
     const auto target = server.url ("/plain");
 
     server.setHandler ([target] (const LoopbackHttpServer::Request& request)
-    {
+                       {
         if (request.target == "/news")
             return LoopbackHttpServer::Response::redirect (target);
 
-        return LoopbackHttpServer::Response::text (newsReply ({ "news-1" }));
-    });
+        return LoopbackHttpServer::Response::text (newsReply ({ "news-1" })); });
 
     const auto fetcher = fetch (server);
 
@@ -201,10 +206,9 @@ TEST (NewsFetcher, ResultsCanBeReadWhileTheFetchRuns)
 {
     // The reply comes late, so the reads below overlap the fetch; ThreadSanitizer checks them.
     LoopbackHttpServer server ([] (const LoopbackHttpServer::Request&)
-    {
+                               {
         juce::Thread::sleep (200);
-        return LoopbackHttpServer::Response::text (newsReply ({ "news-2", "news-1" }));
-    });
+        return LoopbackHttpServer::Response::text (newsReply ({ "news-2", "news-1" })); });
 
     PluginNotifications fetcher;
     fetcher.endpoint = server.url();
@@ -234,7 +238,8 @@ TEST (NewsFetcher, DestructionReturnsWithinHalfASecondWhileTheServerStalls)
 
     for (const auto& stall : { LoopbackHttpServer::Response::stall(), stallMidBody })
     {
-        LoopbackHttpServer server ([stall] (const LoopbackHttpServer::Request&) { return stall; });
+        LoopbackHttpServer server ([stall] (const LoopbackHttpServer::Request&)
+                                   { return stall; });
 
         auto fetcher = std::make_unique<PluginNotifications>();
         fetcher->endpoint = server.url();
@@ -242,7 +247,9 @@ TEST (NewsFetcher, DestructionReturnsWithinHalfASecondWhileTheServerStalls)
         ASSERT_TRUE (server.waitForRequests (1));
         juce::Thread::sleep (100); // let the client settle into waiting
 
-        EXPECT_LT (millisecondsToDestroy ([&] { fetcher.reset(); }), 500.0)
+        EXPECT_LT (millisecondsToDestroy ([&]
+                                          { fetcher.reset(); }),
+                   500.0)
             << (stall.stallBeforeReply ? "before the reply" : "in the middle of the body");
     }
 }
@@ -252,8 +259,8 @@ TEST (NewsFetcher, DestructionReturnsWithinHalfASecondWhileTheServerStalls)
 class ProcessorNews : public ::testing::Test
 {
 protected:
-    void SetUp() override      { removeSettingsFiles(); }
-    void TearDown() override   { removeSettingsFiles(); }
+    void SetUp() override { removeSettingsFiles(); }
+    void TearDown() override { removeSettingsFiles(); }
 
     static void removeSettingsFiles()
     {
@@ -317,10 +324,13 @@ TEST_F (ProcessorNews, MarkingSeenWithoutNewsKeepsTheLastSeenIdentifiers)
 
 TEST_F (ProcessorNews, TheFirstGlobalSettingDecidesWhetherARequestIsMade)
 {
-    struct Case { const char* value; bool fetches; };
+    struct Case
+    {
+        const char* value;
+        bool fetches;
+    };
 
-    for (auto c : { Case { nullptr, true }, Case { "true", true }, Case { "1", true }, Case { "yes", true },
-                    Case { "false", false }, Case { "no", false }, Case { "0", false }, Case { "", false } })
+    for (auto c : { Case { nullptr, true }, Case { "true", true }, Case { "1", true }, Case { "yes", true }, Case { "false", false }, Case { "no", false }, Case { "0", false }, Case { "", false } })
     {
         const auto name = juce::String (c.value == nullptr ? "(missing)" : c.value);
         LoopbackHttpServer server (replyWith (newsReply ({ "news-1" })));
@@ -359,7 +369,8 @@ TEST_F (ProcessorNews, TheFirstGlobalSettingDecidesWhetherARequestIsMade)
 
 TEST_F (ProcessorNews, DestroyingAProcessorReturnsWithinHalfASecondWhileTheServerStalls)
 {
-    LoopbackHttpServer server ([] (const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Response::stall(); });
+    LoopbackHttpServer server ([] (const LoopbackHttpServer::Request&)
+                               { return LoopbackHttpServer::Response::stall(); });
 
     {
         TorvexSettings settings;
@@ -370,5 +381,7 @@ TEST_F (ProcessorNews, DestroyingAProcessorReturnsWithinHalfASecondWhileTheServe
     ASSERT_TRUE (server.waitForRequests (1));
     juce::Thread::sleep (100);
 
-    EXPECT_LT (millisecondsToDestroy ([&] { processor.reset(); }), 500.0);
+    EXPECT_LT (millisecondsToDestroy ([&]
+                                      { processor.reset(); }),
+               500.0);
 }

@@ -11,23 +11,28 @@ using Outcome = NewsHttpRequest::Outcome;
 
 namespace
 {
-    const std::function<bool()> neverAbort = [] { return false; };
+const std::function<bool()> neverAbort = []
+{ return false; };
 
-    NewsHttpRequest::Result postTo (const std::string& address)
-    {
-        const auto url = juce::URL::createWithoutParsing (address).withParameter ("a", "b");
-        return NewsHttpRequest::post (url, neverAbort);
-    }
-
-    std::string pad (size_t size)
-    {
-        return std::string (size, 'x');
-    }
+NewsHttpRequest::Result postTo (const std::string& address)
+{
+    const auto url = juce::URL::createWithoutParsing (address).withParameter ("a", "b");
+    return NewsHttpRequest::post (url, neverAbort);
 }
+
+std::string pad (size_t size)
+{
+    return std::string (size, 'x');
+}
+} // namespace
 
 TEST (NewsHttpRequest, ContactsOnlyHttpsOrLoopbackHttp)
 {
-    struct Case { const char* address; bool allowed; };
+    struct Case
+    {
+        const char* address;
+        bool allowed;
+    };
 
     for (auto c : { Case { "https://news.vennacorde.example/pn.php", true },
                     Case { "HTTPS://news.vennacorde.example", true },
@@ -40,7 +45,7 @@ TEST (NewsHttpRequest, ContactsOnlyHttpsOrLoopbackHttp)
                     Case { "http://10.0.0.1/news", false },
                     Case { "http://127.0.0.1.attacker.example/news", false },
                     Case { "http://127.0.0.1@attacker.example/news", false },
-                    Case { "http://127.1/news", true },     // libcurl reads it as 127.0.0.1
+                    Case { "http://127.1/news", true }, // libcurl reads it as 127.0.0.1
                     Case { "http://0x7f000001/news", true },
                     Case { "http://0x0a000001/news", false },
                     Case { "ftp://127.0.0.1/news", false },
@@ -58,9 +63,16 @@ TEST (NewsHttpRequest, ContactsOnlyHttpsOrLoopbackHttp)
 
 TEST (NewsHttpRequest, FollowsRedirectsOnlyToHttps)
 {
-    struct Case { std::string location; int status; Outcome expected; bool tlsAttempted; };
+    struct Case
+    {
+        std::string location;
+        int status;
+        Outcome expected;
+        bool tlsAttempted;
+    };
 
-    LoopbackHttpServer server ([] (const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Response::text ({}); });
+    LoopbackHttpServer server ([] (const LoopbackHttpServer::Request&)
+                               { return LoopbackHttpServer::Response::text ({}); });
     const auto port = std::to_string (server.getPort());
 
     for (const auto& c : { Case { "http://127.0.0.1:" + port + "/other", 302, Outcome::refusedRedirect, false },
@@ -72,12 +84,11 @@ TEST (NewsHttpRequest, FollowsRedirectsOnlyToHttps)
                            Case { "https://127.0.0.1:" + port + "/secure", 302, Outcome::connectionFailed, true } })
     {
         server.setHandler ([c] (const LoopbackHttpServer::Request& request)
-        {
+                           {
             if (request.target == "/news")
                 return LoopbackHttpServer::Response::redirect (c.location, c.status);
 
-            return LoopbackHttpServer::Response::text ("<pluginnotification/>");
-        });
+            return LoopbackHttpServer::Response::text ("<pluginnotification/>"); });
 
         const auto requestsBefore = server.getRequests().size();
         const auto handshakesBefore = server.getTlsHandshakeCount();
@@ -94,9 +105,15 @@ TEST (NewsHttpRequest, FollowsRedirectsOnlyToHttps)
 TEST (NewsHttpRequest, RepliesLongerThan256KiBAreErrors)
 {
     constexpr size_t limit = 256 * 1024;
-    struct Case { size_t size; bool withLength; Outcome expected; };
+    struct Case
+    {
+        size_t size;
+        bool withLength;
+        Outcome expected;
+    };
 
-    LoopbackHttpServer server ([] (const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Response::text ({}); });
+    LoopbackHttpServer server ([] (const LoopbackHttpServer::Request&)
+                               { return LoopbackHttpServer::Response::text ({}); });
 
     for (auto c : { Case { limit, true, Outcome::replied },
                     Case { limit, false, Outcome::replied },
@@ -105,11 +122,10 @@ TEST (NewsHttpRequest, RepliesLongerThan256KiBAreErrors)
                     Case { 16 * limit, false, Outcome::replyTooLarge } })
     {
         server.setHandler ([c] (const LoopbackHttpServer::Request&)
-        {
+                           {
             auto response = LoopbackHttpServer::Response::text (pad (c.size));
             response.sendContentLength = c.withLength;
-            return response;
-        });
+            return response; });
 
         const auto result = postTo (server.url());
 
@@ -124,12 +140,14 @@ TEST (NewsHttpRequest, RepliesLongerThan256KiBAreErrors)
 
 TEST (NewsHttpRequest, StopsPromptlyWhenAskedAndGivesUpOnASilentServerByItself)
 {
-    LoopbackHttpServer server ([] (const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Response::stall(); });
+    LoopbackHttpServer server ([] (const LoopbackHttpServer::Request&)
+                               { return LoopbackHttpServer::Response::stall(); });
 
     // Asked to stop once the server holds the request.
     {
         const auto url = juce::URL::createWithoutParsing (server.url()).withParameter ("a", "b");
-        const auto result = NewsHttpRequest::post (url, [&] { return ! server.getRequests().empty(); });
+        const auto result = NewsHttpRequest::post (url, [&]
+                                                   { return ! server.getRequests().empty(); });
         EXPECT_EQ (result.outcome, Outcome::aborted);
     }
 
@@ -138,7 +156,8 @@ TEST (NewsHttpRequest, StopsPromptlyWhenAskedAndGivesUpOnASilentServerByItself)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (120);
         const auto url = juce::URL::createWithoutParsing (server.url()).withParameter ("a", "b");
-        const auto result = NewsHttpRequest::post (url, [&] { return std::chrono::steady_clock::now() > deadline; });
+        const auto result = NewsHttpRequest::post (url, [&]
+                                                   { return std::chrono::steady_clock::now() > deadline; });
         EXPECT_EQ (result.outcome, Outcome::connectionFailed);
     }
 }
