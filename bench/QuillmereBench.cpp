@@ -4,6 +4,9 @@
 //
 //     qm_bench [--benchmark_filter=REGEX] [--benchmark_repetitions=N]
 //
+// On a shared, noisy machine run with repetitions and read the "_min" rows: contention only
+// ever adds time.
+//
 // Every case processes one second of noise per iteration in blocks of its size; parameter
 // changes (the automation cases) happen before each block, inside the timed region, as a host's
 // would.
@@ -13,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <vector>
@@ -301,11 +305,19 @@ static void bypassComplete (benchmark::State& state)
     runProcessor (state, { true, true, true }, 512);
 }
 
-BENCHMARK (floorBiquadCascade)->UseManualTime()->Unit (benchmark::kMicrosecond);
-BENCHMARK (fullChainSettled)->UseManualTime()->Unit (benchmark::kMicrosecond)->ArgName ("block")->Arg (512)->Arg (64)->Arg (4096);
-BENCHMARK (characterStagesOff)->UseManualTime()->Unit (benchmark::kMicrosecond);
-BENCHMARK (oneBandFrequencyEveryBlock)->UseManualTime()->Unit (benchmark::kMicrosecond);
-BENCHMARK (allTenRampsMoving)->UseManualTime()->Unit (benchmark::kMicrosecond);
-BENCHMARK (bypassComplete)->UseManualTime()->Unit (benchmark::kMicrosecond);
+static double minimum (const std::vector<double>& values)
+{
+    return values.empty() ? 0.0 : *std::min_element (values.begin(), values.end());
+}
+
+#define QM_BENCHMARK(function) \
+    BENCHMARK (function)->UseManualTime()->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", minimum)
+
+QM_BENCHMARK (floorBiquadCascade);
+QM_BENCHMARK (fullChainSettled)->ArgName ("block")->Arg (512)->Arg (64)->Arg (4096);
+QM_BENCHMARK (characterStagesOff);
+QM_BENCHMARK (oneBandFrequencyEveryBlock);
+QM_BENCHMARK (allTenRampsMoving);
+QM_BENCHMARK (bypassComplete);
 
 BENCHMARK_MAIN();

@@ -5,6 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define QM_CHAIN_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define QM_CHAIN_SSE2 0
+#endif
+
 namespace VennacordeTorvex
 {
 
@@ -365,88 +372,162 @@ void QuillmereChain::computeModulation (int numSamples) noexcept
 {
     constexpr auto twoPi = juce::MathConstants<float>::twoPi;
 
-    // Three LFO phases, the wow phase and the drift gains are each a serial recursion; one loop
-    // advances them side by side so they overlap.
-    TorvexLfo::Runner lfoLeft (driftLfoLeft), lfoRight (driftLfoRight), wowSource (wowLfo);
-
     if constexpr (driftMoves)
         fillRandomFloats (driftRandom, randomValues, 2 * numSamples);
     else
         skipRandomFloats (driftRandom, 2 * numSamples);
 
-    LocalRamp gainLeft (driftGainLeft), gainRight (driftGainRight);
-    auto amount = driftAmount;
-    auto depth = wowDepth;
-    auto wowAmountRamp = wowAmount;
-    auto phase = wowPhase;
-    auto incrementRate = wowIncrementRate;
-    auto increment = wowIncrement;
-    auto rate = wowRate;
-
-    for (int i = 0; i < numSamples; ++i)
+    // Three LFO phases, the wow phase and the two drift gains are each a serial recursion; one
+    // loop with no calls advances them side by side so they overlap. The sines follow in a
+    // second loop.
     {
+        TorvexLfo::Runner lfoLeft (driftLfoLeft), lfoRight (driftLfoRight), wowSource (wowLfo);
+        LocalRamp gainLeft (driftGainLeft), gainRight (driftGainRight);
+        auto amount = driftAmount;
+        auto depth = wowDepth;
+        auto wowAmountRamp = wowAmount;
+        auto phase = wowPhase;
+        auto incrementRate = wowIncrementRate;
+        auto increment = wowIncrement;
+        auto rate = wowRate;
+
+       #if QM_CHAIN_SSE2
+        // Both gains in the lanes of one register: each sample one division for the two.
+        const auto vectorRamps = gainLeft.length >= 2 && gainRight.length >= 2;
+        const auto one = _mm_set1_ps (1.0f);
+        const auto driftScale = _mm_setr_ps (0.0096f, 0.0088f, 0.0f, 0.0f);
+        const auto lengths = _mm_setr_ps (gainLeft.lengthAsFloat, gainRight.lengthAsFloat, 1.0f, 1.0f);
+        auto current = _mm_setr_ps (gainLeft.current, gainRight.current, 0.0f, 0.0f);
+        auto target = _mm_setr_ps (gainLeft.target, gainRight.target, 0.0f, 0.0f);
+        auto step = _mm_setr_ps (gainLeft.step, gainRight.step, 0.0f, 0.0f);
+
+        const auto lanesToRamps = [&]
+        {
+            alignas (16) float lanes[3][4];
+            _mm_store_ps (lanes[0], current);
+            _mm_store_ps (lanes[1], target);
+            _mm_store_ps (lanes[2], step);
+            gainLeft.current = lanes[0][0];
+            gainRight.current = lanes[0][1];
+            gainLeft.target = lanes[1][0];
+            gainRight.target = lanes[1][1];
+            gainLeft.step = lanes[2][0];
+            gainRight.step = lanes[2][1];
+        };
+       #endif
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if constexpr (driftMoves)
+            {
+                const auto a = amount.getNextValue();
+                const auto lfoLeftValue = lfoLeft.next();
+                const auto lfoRightValue = lfoRight.next();
+                auto done = false;
+
+               #if QM_CHAIN_SSE2
+                if (vectorRamps)
+                {
+                    const auto randoms = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (randomValues + 2 * i)));
+                    const auto drift = _mm_add_ps (_mm_mul_ps (randoms, driftScale), _mm_unpacklo_ps (_mm_set_ss (lfoLeftValue), _mm_set_ss (lfoRightValue)));
+                    const auto newTarget = _mm_sub_ps (one, _mm_mul_ps (drift, _mm_set1_ps (a)));
+
+                    // A repeated target leaves a ramp running (rare): the scalar path does that.
+                    if ((_mm_movemask_ps (_mm_cmpeq_ps (newTarget, target)) & 3) == 0)
+                    {
+                        step = _mm_div_ps (_mm_sub_ps (newTarget, current), lengths);
+                        current = _mm_add_ps (current, step);
+                        target = newTarget;
+                        _mm_store_ss (driftGains[0] + i, current);
+                        _mm_store_ss (driftGains[1] + i, _mm_shuffle_ps (current, current, _MM_SHUFFLE (1, 1, 1, 1)));
+                        gainLeft.countdown = gainLeft.length - 1;
+                        gainRight.countdown = gainRight.length - 1;
+                        done = true;
+                    }
+                    else
+                    {
+                        lanesToRamps();
+                    }
+                }
+               #endif
+
+                if (! done)
+                {
+                    gainLeft.setTargetValue (1.0f - (randomValues[2 * i] * 0.0096f + lfoLeftValue) * a);
+                    gainRight.setTargetValue (1.0f - a * (randomValues[2 * i + 1] * 0.0088f + lfoRightValue));
+                    driftGains[0][i] = gainLeft.getNextValue();
+                    driftGains[1][i] = gainRight.getNextValue();
+
+                   #if QM_CHAIN_SSE2
+                    current = _mm_setr_ps (gainLeft.current, gainRight.current, 0.0f, 0.0f);
+                    target = _mm_setr_ps (gainLeft.target, gainRight.target, 0.0f, 0.0f);
+                    step = _mm_setr_ps (gainLeft.step, gainRight.step, 0.0f, 0.0f);
+                   #endif
+                }
+            }
+            else
+            {
+                lfoLeft.advancePhase();
+                lfoRight.advancePhase();
+            }
+
+            if constexpr (wowMoves)
+            {
+                depth.setTargetValue (0.05f * wowAmountRamp.getNextValue());
+                scratch[i] = depth.getNextValue();
+                wowDelays[i] = phase;
+            }
+
+            rate = wowSource.next() + 0.2f;
+
+            if (rate <= 0.0f)
+                rate = 0.0001f;
+
+            // The increment only changes when the rate does, so it is computed once per rate.
+            if (rate != incrementRate)
+            {
+                incrementRate = rate;
+                increment = rate * twoPi / wowSampleRate;
+            }
+
+            phase += increment;
+
+            while (phase > twoPi)
+                phase -= twoPi;
+        }
+
+       #if QM_CHAIN_SSE2
         if constexpr (driftMoves)
-        {
-            const auto driftLeft = randomValues[2 * i] * 0.0096f + lfoLeft.next();
-            const auto a = amount.getNextValue();
-            gainLeft.setTargetValue (1.0f - driftLeft * a);
+            if (vectorRamps)
+                lanesToRamps();
+       #endif
 
-            const auto driftRight = randomValues[2 * i + 1] * 0.0088f + lfoRight.next();
-            gainRight.setTargetValue (1.0f - a * driftRight);
-
-            driftGains[0][i] = gainLeft.getNextValue();
-            driftGains[1][i] = gainRight.getNextValue();
-        }
-        else
+        if constexpr (! driftMoves)
         {
-            lfoLeft.advancePhase();
-            lfoRight.advancePhase();
+            lfoLeft.getDepth().skip (numSamples);
+            lfoRight.getDepth().skip (numSamples);
         }
 
-        if constexpr (wowMoves)
-            depth.setTargetValue (0.05f * wowAmountRamp.getNextValue());
-
-        rate = wowSource.next() + 0.2f;
-
-        if (rate <= 0.0f)
-            rate = 0.0001f;
-
-        float s = 0.0f;
-
-        if constexpr (wowMoves)
-            s = std::sin (phase);
-
-        // The increment only changes when the rate does, so it is computed once per rate.
-        if (rate != incrementRate)
-        {
-            incrementRate = rate;
-            increment = rate * twoPi / wowSampleRate;
-        }
-
-        phase += increment;
-
-        while (phase > twoPi)
-            phase -= twoPi;
-
-        if constexpr (wowMoves)
-            wowDelays[i] = (float) wowMaxDelay * ((s + 1.0f) * 0.5f * depth.getNextValue()) + 3.0f;
+        gainLeft.storeInto (driftGainLeft);
+        gainRight.storeInto (driftGainRight);
+        driftAmount = amount;
+        wowDepth = depth;
+        wowAmount = wowAmountRamp;
+        wowPhase = phase;
+        wowIncrementRate = incrementRate;
+        wowIncrement = increment;
+        wowRate = rate;
     }
 
-    if constexpr (! driftMoves)
+    if constexpr (wowMoves)
     {
-        driftLfoLeft.getDepth().skip (numSamples);
-        driftLfoRight.getDepth().skip (numSamples);
+        // wowDelays holds the phases, scratch the depths.
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto s = std::sin (wowDelays[i]);
+            wowDelays[i] = (float) wowMaxDelay * ((s + 1.0f) * 0.5f * scratch[i]) + 3.0f;
+        }
     }
-
-    gainLeft.storeInto (driftGainLeft);
-    gainRight.storeInto (driftGainRight);
-    driftAmount = amount;
-    wowDepth = depth;
-    wowAmount = wowAmountRamp;
-    wowPhase = phase;
-    wowIncrementRate = incrementRate;
-    wowIncrement = increment;
-    wowRate = rate;
 }
 
 void QuillmereChain::processDrift (float* left, float* right, int numSamples, bool driftMoves) noexcept
@@ -479,79 +560,138 @@ void QuillmereChain::processWow (float* left, float* right, int numSamples, bool
 {
     constexpr auto length = wowLineLength;
     auto& line = wowDelay;
-    auto w = line.writeIndex;
+    const auto start = line.writeIndex;
+
+    std::copy (left, left + numSamples, line.left + length);
+    std::copy (right, right + numSamples, line.right + length);
+
+    // Sample i of the run sits at history[length + i]; a ring slot written d steps before it
+    // sits at history[length + i - d].
+    const auto* historyLeft = line.left + length;
+    const auto* historyRight = line.right + length;
 
     if (! wowMoves)
     {
         // A delay of exactly 3 samples reads the sample written three steps earlier with an
         // interpolation fraction of 0, which returns it unchanged.
-        for (auto [samples, ring] : { std::pair { left, line.left }, std::pair { right, line.right } })
+        for (int i = 0; i < numSamples; ++i)
         {
-            float previous[3];
+            left[i] = historyLeft[i - 3];
+            right[i] = historyRight[i - 3];
+        }
+    }
+    else
+    {
+        // Read positions in ring coordinates, as the ring computes them, then the distance
+        // back in time of the first tap.
+        int i = 0;
 
-            for (int k = 0; k < 3; ++k)
-                previous[k] = ring[(w - 3 + k + length) % length];
+       #if QM_CHAIN_SSE2
+        const auto lineLength = _mm_set1_epi32 (length);
+        const auto lineLengthAsFloat = _mm_set1_ps ((float) length);
+        const auto zero = _mm_setzero_ps();
 
-            auto index = w;
+        for (; i + 4 <= numSamples; i += 4)
+        {
+            auto w = _mm_add_epi32 (_mm_set1_epi32 (start + i), _mm_setr_epi32 (0, 1, 2, 3));
+            w = _mm_sub_epi32 (w, _mm_andnot_si128 (_mm_cmpgt_epi32 (lineLength, w), lineLength));
 
-            for (int i = 0; i < numSamples; ++i)
+            auto position = _mm_sub_ps (_mm_cvtepi32_ps (_mm_sub_epi32 (w, _mm_set1_epi32 (1))), _mm_load_ps (wowDelays + i));
+            const auto below = _mm_cmplt_ps (position, zero);
+            const auto above = _mm_andnot_ps (below, _mm_cmpge_ps (position, lineLengthAsFloat));
+            position = _mm_or_ps (_mm_andnot_ps (_mm_or_ps (below, above), position),
+                                  _mm_or_ps (_mm_and_ps (below, _mm_add_ps (position, lineLengthAsFloat)),
+                                             _mm_and_ps (above, _mm_sub_ps (position, lineLengthAsFloat))));
+
+            const auto index = _mm_cvttps_epi32 (position);
+            _mm_store_ps (wowFractions + i, _mm_sub_ps (position, _mm_cvtepi32_ps (index)));
+
+            auto distance = _mm_sub_epi32 (w, index);
+            distance = _mm_add_epi32 (distance, _mm_andnot_si128 (_mm_cmpgt_epi32 (distance, _mm_setzero_si128()), lineLength));
+            _mm_store_si128 (reinterpret_cast<__m128i*> (wowDistances + i), distance);
+        }
+       #endif
+
+        for (; i < numSamples; ++i)
+        {
+            const auto w = (start + i) % length;
+            auto position = (float) (w - 1) - wowDelays[i];
+
+            if (position < 0.0f)
+                position += (float) length;
+            else if (position >= (float) length)
+                position -= (float) length;
+
+            const auto index = (int) position;
+            wowFractions[i] = position - (float) index;
+            wowDistances[i] = w - index > 0 ? w - index : w - index + length;
+        }
+
+        interpolateWow (historyLeft, historyRight, left, right, numSamples);
+    }
+
+    std::copy (line.left + numSamples, line.left + numSamples + length, line.left);
+    std::copy (line.right + numSamples, line.right + numSamples + length, line.right);
+    line.writeIndex = (start + numSamples) % length;
+}
+
+void QuillmereChain::interpolateWow (const float* historyLeft, const float* historyRight, float* left, float* right,
+                                     int numSamples) const noexcept
+{
+    // Catmull-Rom between the second and third of four taps, the first tap `distance` samples
+    // back: ((c3 u + c2) u + c1) u + p1.
+    const auto interpolate = [] (float p0, float p1, float p2, float p3, float u)
+    {
+        const auto c1 = 0.5f * (p2 - p0);
+        const auto c2 = p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3;
+        const auto c3 = 1.5f * (p1 - p2) + 0.5f * (p3 - p0);
+        return ((c3 * u + c2) * u + c1) * u + p1;
+    };
+
+    int i = 0;
+
+   #if QM_CHAIN_SSE2
+    // The delay moves slowly, so four neighbouring samples nearly always share the tap
+    // distance; their taps are then four neighbouring vectors of the history.
+    const auto half = _mm_set1_ps (0.5f), twoAndHalf = _mm_set1_ps (2.5f), two = _mm_set1_ps (2.0f),
+               oneAndHalf = _mm_set1_ps (1.5f);
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const auto distance = wowDistances[i];
+
+        if (wowDistances[i + 1] != distance || wowDistances[i + 2] != distance || wowDistances[i + 3] != distance)
+        {
+            for (int j = i; j < i + 4; ++j)
             {
-                ring[index] = samples[i];
-
-                if (index <= 2)
-                    ring[length + index] = samples[i];
-
-                if (++index >= length)
-                    index = 0;
+                const auto d = wowDistances[j];
+                left[j] = interpolate (historyLeft[j - d], historyLeft[j - d + 1], historyLeft[j - d + 2], historyLeft[j - d + 3], wowFractions[j]);
+                right[j] = interpolate (historyRight[j - d], historyRight[j - d + 1], historyRight[j - d + 2], historyRight[j - d + 3], wowFractions[j]);
             }
 
-            for (int i = numSamples - 1; i >= 3; --i)
-                samples[i] = samples[i - 3];
-
-            for (int i = 0; i < std::min (3, numSamples); ++i)
-                samples[i] = previous[i];
+            continue;
         }
 
-        line.writeIndex = (w + numSamples) % length;
-        return;
-    }
+        const auto u = _mm_load_ps (wowFractions + i);
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        auto position = (float) (w - 1) - wowDelays[i];
-
-        if (position < 0.0f)
-            position += (float) length;
-        else if (position >= (float) length)
-            position -= (float) length;
-
-        const auto index = (int) position;
-        const auto fraction = position - (float) index;
-
-        for (auto [samples, ring] : { std::pair { left, line.left }, std::pair { right, line.right } })
+        for (auto [history, out] : { std::pair { historyLeft, left }, std::pair { historyRight, right } })
         {
-            const auto p0 = ring[index];
-            const auto p1 = ring[index + 1];
-            const auto p2 = ring[index + 2];
-            const auto p3 = ring[index + 3];
-            const auto x = samples[i];
-
-            ring[w] = x;
-
-            if (w <= 2)
-                ring[length + w] = x;
-
-            const auto c1 = 0.5f * (p2 - p0);
-            const auto c2 = p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3;
-            const auto c3 = 1.5f * (p1 - p2) + 0.5f * (p3 - p0);
-            samples[i] = ((c3 * fraction + c2) * fraction + c1) * fraction + p1;
+            const auto* taps = history + i - distance;
+            const auto p0 = _mm_loadu_ps (taps), p1 = _mm_loadu_ps (taps + 1), p2 = _mm_loadu_ps (taps + 2), p3 = _mm_loadu_ps (taps + 3);
+            const auto c1 = _mm_mul_ps (half, _mm_sub_ps (p2, p0));
+            const auto c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (p0, _mm_mul_ps (twoAndHalf, p1)), _mm_mul_ps (two, p2)), _mm_mul_ps (half, p3));
+            const auto c3 = _mm_add_ps (_mm_mul_ps (oneAndHalf, _mm_sub_ps (p1, p2)), _mm_mul_ps (half, _mm_sub_ps (p3, p0)));
+            _mm_storeu_ps (out + i, _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (c3, u), c2), u), c1), u), p1));
         }
-
-        if (++w >= length)
-            w = 0;
     }
+   #endif
 
-    line.writeIndex = w;
+    for (; i < numSamples; ++i)
+    {
+        const auto d = wowDistances[i];
+        left[i] = interpolate (historyLeft[i - d], historyLeft[i - d + 1], historyLeft[i - d + 2], historyLeft[i - d + 3], wowFractions[i]);
+        right[i] = interpolate (historyRight[i - d], historyRight[i - d + 1], historyRight[i - d + 2], historyRight[i - d + 3], wowFractions[i]);
+    }
 }
 
 QuillmereChain::SaturationMode QuillmereChain::getSaturationMode (const TorvexSmoothedValue& amount) noexcept

@@ -92,18 +92,22 @@ private:
 
     void processDrift (float* left, float* right, int numSamples, bool driftMoves) noexcept;
     void processWow (float* left, float* right, int numSamples, bool wowMoves) noexcept;
+    void interpolateWow (const float* historyLeft, const float* historyRight, float* left, float* right, int numSamples) const noexcept;
 
     static SaturationMode getSaturationMode (const TorvexSmoothedValue& amount) noexcept;
     static void processSaturation (float* left, float* right, int numSamples, SaturationMode mode,
                                    TorvexSmoothedValue& amount, float* scratch) noexcept;
     static void applyGain (float* left, float* right, int numSamples, TorvexSmoothedValue& gain, float* scratch) noexcept;
 
-    /** The two wow delay lines; both always hold the same write position. Three guard samples
-        mirror the start of each line, so the four read taps never wrap. */
+    /** The wow delay: a ring of wowLineLength samples per channel (plus three guard samples
+        that mirror its start, so the four read taps never wrap), both channels at the same
+        write position. It is kept unrolled in time: the last wowLineLength samples, oldest
+        first, then the current run; the ring position still drives the read position, so the
+        taps land where the ring's would. */
     struct StereoDelayLine
     {
-        float left[wowLineLength + 3] {};
-        float right[wowLineLength + 3] {};
+        alignas (16) float left[wowLineLength + maxRun] {};
+        alignas (16) float right[wowLineLength + maxRun] {};
         int writeIndex = 0;
     };
 
@@ -140,6 +144,8 @@ private:
     alignas (16) float driftGains[2][maxRun];
     alignas (16) float wowDelays[maxRun];
     alignas (16) float scratch[maxRun];
+    alignas (16) float wowFractions[maxRun];
+    alignas (16) int wowDistances[maxRun];
 };
 
 } // namespace VennacordeTorvex

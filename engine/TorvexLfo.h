@@ -39,52 +39,75 @@ public:
         return ((firstHalf ? firstLevel : secondLevel) + 1.0f) * 0.5f * depth.getNextValue();
     }
 
-    /** The phase held in a local variable, so loops that advance several sources side by side
-        keep it in a register. Gives exactly the values of getNextValue; writes the phase back
-        when it goes. */
+    /** juce::Random::nextFloat inline: its 48-bit generator stepped once, the top 32 bits
+        over 2^32, never 1. */
+    static float nextRandomFloat (juce::int64& seed) noexcept
+    {
+        seed = (juce::int64) (((juce::uint64) seed * 0x5deece66dULL + 11) & 0xffffffffffffULL);
+        const auto result = (float) (juce::uint32) ((juce::uint64) seed >> 16) * (1.0f / 4294967296.0f);
+        return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+    }
+
+    /** The state in local variables, so loops that advance several sources side by side keep
+        it in registers and call nothing. Gives exactly the values of getNextValue; writes the
+        state back when it goes. */
     class Runner
     {
     public:
         explicit Runner (TorvexLfo& source) noexcept
-            : lfo (source), phase (source.phase), increment (source.increment)
+            : lfo (source), phase (source.phase), increment (source.increment), seed (source.generator.getSeed()),
+              firstLevel (source.firstLevel), secondLevel (source.secondLevel), depth (source.depth)
         {
-            updateLevels();
+            updateHalves();
         }
 
-        ~Runner()                                   { lfo.phase = phase; }
+        ~Runner()
+        {
+            lfo.phase = phase;
+            lfo.generator.setSeed (seed);
+            lfo.firstLevel = firstLevel;
+            lfo.secondLevel = secondLevel;
+            lfo.depth = depth;
+        }
 
         float next() noexcept
         {
-            return nextLevel() * lfo.depth.getNextValue();
+            return nextHalf() * depth.getNextValue();
         }
 
         /** Moves the phase as next() does but leaves the depth alone: skip it separately. */
-        void advancePhase() noexcept                { nextLevel(); }
+        void advancePhase() noexcept                { nextHalf(); }
+
+        TorvexSmoothedValue& getDepth() noexcept    { return depth; }
 
     private:
-        float nextLevel() noexcept
+        float nextHalf() noexcept
         {
             if (phase >= 256.0f)
             {
                 phase -= 256.0f;
-                lfo.drawLevels();
-                updateLevels();
+                firstLevel = nextRandomFloat (seed) * 2.0f - 1.0f;
+                secondLevel = nextRandomFloat (seed) * 2.0f - 1.0f;
+                updateHalves();
             }
 
-            const auto level = phase < 128.0f ? first : second;
+            const auto half = phase < 128.0f ? firstHalf : secondHalf;
             phase += increment;
-            return level;
+            return half;
         }
 
         // (level + 1) * 0.5, the part of the value before the depth, per half cycle.
-        void updateLevels() noexcept
+        void updateHalves() noexcept
         {
-            first = (lfo.firstLevel + 1.0f) * 0.5f;
-            second = (lfo.secondLevel + 1.0f) * 0.5f;
+            firstHalf = (firstLevel + 1.0f) * 0.5f;
+            secondHalf = (secondLevel + 1.0f) * 0.5f;
         }
 
         TorvexLfo& lfo;
-        float phase, increment, first = 0.0f, second = 0.0f;
+        float phase, increment;
+        juce::int64 seed;
+        float firstLevel, secondLevel, firstHalf = 0.0f, secondHalf = 0.0f;
+        TorvexSmoothedValue depth;
 
         JUCE_DECLARE_NON_COPYABLE (Runner)
     };
