@@ -185,6 +185,7 @@ namespace
                 ++input;
                 const bool hex = (*input == 'x' || *input == 'X');
                 int numDigits = 0;
+                juce::int64 code = 0;
 
                 if (hex)
                 {
@@ -192,6 +193,7 @@ namespace
 
                     while (juce::CharacterFunctions::getHexDigitValue (*input) >= 0 && numDigits <= 8)
                     {
+                        code = code * 16 + juce::CharacterFunctions::getHexDigitValue (*input);
                         ++input;
                         ++numDigits;
                     }
@@ -203,6 +205,7 @@ namespace
                 {
                     while (*input >= '0' && *input <= '9' && numDigits <= 12)
                     {
+                        code = code * 10 + (*input - '0');
                         ++input;
                         ++numDigits;
                     }
@@ -211,7 +214,9 @@ namespace
                         return false;
                 }
 
-                if (*input != ';')
+                // Beyond Unicode the parser would store a character that no longer encodes
+                // as valid UTF-8, and a state holding it could not be read back.
+                if (*input != ';' || code > 0x10ffff)
                     return false;
 
                 ++input;
@@ -454,6 +459,15 @@ namespace
                     }
 
                     ++input;
+                }
+
+                // A processing instruction followed by text ("<?x?>y") sends the parser round
+                // this loop for ever: the white-space skip steps over the instruction, the text
+                // block rolls back to it and stops at its '<' without moving.
+                if (input == beforeWhitespace)
+                {
+                    refused = true;
+                    return;
                 }
             }
         }

@@ -73,7 +73,11 @@ TEST (SafeXml, DeclarationsEntitiesAndBrokenTextAreRefused)
         "<r>fish & chips</r>",          // a bare ampersand: the parser would skip to the next ';'
         "<r t=\"&#x\"/>",
         "<r>&#x123456789;</r>",
+        "<r a=\"&#x110000;\"/>",           // beyond Unicode
+        "<r a=\"&#99999999;\"/>",
         "<r>&#;</r>",
+        "<r><?pi?>text</r>",            // JUCE's parser never returns from this one
+        "<r>\n<?pi x?>\x13</r>",
         "<r a=\"1\"",                  // cut short inside the start tag
         "<r a=\"1\" b",
     };
