@@ -148,7 +148,8 @@ TEST (LookAndFeelLifetime, LastReleaseRestoresJuceDefault)
         EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), ours);
     }
 
-    EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), ours);
+    // Compared by type: the allocator may well hand JUCE's new default our old address.
+    EXPECT_EQ (dynamic_cast<const VennacordeTorvex::TorvexLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
 }
 
 //==============================================================================
