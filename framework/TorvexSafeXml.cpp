@@ -490,12 +490,15 @@ namespace
 
 bool isXmlTextAcceptable (const juce::String& text)
 {
-    const auto numBytes = text.getNumBytesAsUTF8();
+    // Counted in bytes: getNumBytesAsUTF8 decodes characters and miscounts invalid UTF-8,
+    // which is exactly what has to be checked here.
+    const auto* bytes = text.toRawUTF8();
+    const auto numBytes = std::strlen (bytes);
 
     if (numBytes > maxXmlBytes)
         return false;
 
-    if (! isValidUtf8 (reinterpret_cast<const unsigned char*> (text.toRawUTF8()), numBytes))
+    if (! isValidUtf8 (reinterpret_cast<const unsigned char*> (bytes), numBytes))
         return false;
 
     return StructureCheck (text.getCharPointer()).isAcceptable();

@@ -89,8 +89,14 @@ TEST (SafeXml, DeclarationsEntitiesAndBrokenTextAreRefused)
     }
 
     // Invalid UTF-8, in particular a lead byte whose continuation is missing at the very end.
-    for (const std::string& bytes : { std::string ("<r t=\"\xf0\"/>"), std::string ("<r/>\xe2\x82"), std::string ("<r>\xc0\xaf</r>") })
+    for (const std::string& bytes : { std::string ("<r t=\"\xf0\"/>"), std::string ("<r/>\xe2\x82"), std::string ("<r>\xc0\xaf</r>"),
+                                      std::string ("<r><a>\xf0\xf0\xf0\xf0\xf0\xf0\xf0") })
+    {
         EXPECT_EQ (parseXmlBytesSafely (bytes.data(), bytes.size()), nullptr);
+
+        // The clipboard hands over whatever bytes it received as a String.
+        EXPECT_EQ (parseXmlSafely (juce::String::fromUTF8 (bytes.data(), (int) bytes.size())), nullptr);
+    }
 }
 
 TEST (SafeXml, SizeCap)
