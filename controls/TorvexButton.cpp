@@ -110,8 +110,12 @@ void TorvexButton::mouseDown (const juce::MouseEvent& e)
         if (parameterLockEnabled || randomLockEnabled)
         {
             rebuildMenu();
-            menu.showMenuAsync (juce::PopupMenu::Options(),
-                                juce::ModalCallbackFunction::forComponent (menuCallback, this));
+
+            if (onShowMenu)
+                onShowMenu();
+            else
+                menu.showMenuAsync (juce::PopupMenu::Options(),
+                                    juce::ModalCallbackFunction::forComponent (menuCallback, this));
         }
 
         return;

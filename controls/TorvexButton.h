@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace VennacordeTorvex
 {
 
@@ -58,6 +60,10 @@ public:
     juce::Image lockedMenuIcon, unlockedMenuIcon;
 
     juce::PopupMenu menu;
+
+    /** When set, called to show the freshly built `menu` instead of JUCE's asynchronous popup
+        (tests use it to watch the menu open without a real window). */
+    std::function<void()> onShowMenu;
 
     /** How long a momentary button stays lit after the release. */
     static constexpr int momentaryLightMilliseconds = 80;

@@ -251,8 +251,12 @@ void TorvexKnob::mouseDown (const juce::MouseEvent& e)
         if (hasMenuFeatures())
         {
             rebuildMenu();
-            menu.showMenuAsync (juce::PopupMenu::Options(),
-                                juce::ModalCallbackFunction::forComponent (menuCallback, this));
+
+            if (onShowMenu)
+                onShowMenu();
+            else
+                menu.showMenuAsync (juce::PopupMenu::Options(),
+                                    juce::ModalCallbackFunction::forComponent (menuCallback, this));
         }
 
         return;

@@ -119,6 +119,9 @@ TEST_F (ButtonFixture, SwitchTogglesOnMouseDownAndTellsListeners)
 
 TEST_F (ButtonFixture, ControlAndRightClicksNeverToggle)
 {
+    int menusShown = 0;
+    switchButton.onShowMenu = [&] { ++menusShown; };
+
     for (auto locksOffered : { true, false })
     {
         switchButton.parameterLockEnabled = switchButton.randomLockEnabled = locksOffered;
@@ -131,6 +134,8 @@ TEST_F (ButtonFixture, ControlAndRightClicksNeverToggle)
             EXPECT_EQ (counter.clicks, 0);
         }
     }
+
+    EXPECT_EQ (menusShown, 2) << "the menu opens on control- and right-click while locks are offered";
 }
 
 TEST_F (ButtonFixture, MomentaryButtonLightsUntilShortlyAfterRelease)

@@ -228,6 +228,21 @@ TEST_F (KnobFixture, ModeThreeOffersNoMenuAndRightClickDoesNothing)
     EXPECT_NEAR (silent.getValue(), 0.25, 1e-6);
 }
 
+TEST_F (KnobFixture, RightClickOpensTheMenuAndLeavesTheValue)
+{
+    int menusShown = 0;
+    knob.onShowMenu = [&] { ++menusShown; };
+    knob.setValue (0.25, juce::dontSendNotification);
+
+    knob.mouseDown (mouseEvent (knob, right));
+    knob.mouseDrag (mouseEvent (knob, right, { 5.0f, -300.0f }));
+    knob.mouseUp (mouseEvent (knob, right, { 5.0f, -300.0f }));
+
+    EXPECT_EQ (menusShown, 1);
+    EXPECT_TRUE (describe (knob.menu).startsWith ("12 Edit Value"));
+    EXPECT_NEAR (knob.getValue(), 0.25, 1e-6);
+}
+
 TEST_F (KnobFixture, AltClickResetsWithoutStartingADrag)
 {
     knob.setValue (0.9, juce::dontSendNotification);
