@@ -1,6 +1,7 @@
 #include "QuillmereEQ.h"
 
 #include "TorvexPresetLibrary.h"
+#include "TorvexSafeXml.h"
 
 #include <cmath>
 
@@ -16,9 +17,9 @@ void QuillmereEQ::loadWindowScale()
                              ? &settings.productSettings->getStringAttribute ("WindowSize")
                              : nullptr;
 
-    // Text that is not a number reads as 0 and so gives the smallest size; a NaN would pass
-    // through the clamp and is treated as missing.
-    const auto scale = stored != nullptr ? stored->getDoubleValue() : 1.0;
+    // Text that is not a number reads as 0 and so gives the smallest size; a NaN (or an absurd
+    // exponent) would pass through the clamp and is treated as missing.
+    const auto scale = stored != nullptr ? getDoubleValueSafely (*stored) : 1.0;
     windowScale = std::isnan (scale) ? 1.0 : juce::jlimit (0.5, 2.0, scale);
 }
 

@@ -29,7 +29,7 @@ namespace
         if (text == nullptr)
             return defaultValue;
 
-        const auto value = text->getDoubleValue();
+        const auto value = getDoubleValueSafely (*text);
 
         // Narrowing a double beyond the float range is undefined, so that case is caught
         // before the cast rather than as an infinity after it.

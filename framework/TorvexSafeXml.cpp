@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 namespace VennacordeTorvex
 {
@@ -502,6 +503,43 @@ bool isXmlTextAcceptable (const juce::String& text)
         return false;
 
     return StructureCheck (text.getCharPointer()).isAcceptable();
+}
+
+double getDoubleValueSafely (const juce::String& text)
+{
+    // Steps over everything the reader could take as the mantissa (a superset of what it
+    // does take), then counts the exponent's significant digits.
+    auto p = text.getCharPointer();
+    p.incrementToEndOfWhitespace();
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    while (p.isDigit() || *p == '.')
+        ++p;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+
+        if (*p == '-' || *p == '+')
+            ++p;
+
+        while (*p == '0')
+            ++p;
+
+        int significantDigits = 0;
+
+        while (p.isDigit())
+        {
+            if (++significantDigits > 6)
+                return std::numeric_limits<double>::quiet_NaN();
+
+            ++p;
+        }
+    }
+
+    return text.getDoubleValue();
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text)

@@ -43,4 +43,9 @@ std::unique_ptr<juce::XmlElement> readXmlFileSafely (const juce::File& file);
     matter. */
 bool isXmlTextAcceptable (const juce::String& text);
 
+/** juce::String::getDoubleValue for text from outside: JUCE's reader overflows a signed
+    integer on an exponent of ten or more digits, so a number whose exponent has more than six
+    significant digits reads as not-a-number instead. */
+double getDoubleValueSafely (const juce::String& text);
+
 } // namespace VennacordeTorvex

@@ -267,7 +267,7 @@ TEST (Settings, WindowScaleIsReadAndLimitedAtConstruction)
 {
     const std::pair<const char*, double> cases[] =
     {
-        { nullptr, 1.0 }, { "3", 2.0 }, { "0.1", 0.5 }, { "abc", 0.5 }, { "1.25", 1.25 }, { "nan", 1.0 }, { "inf", 2.0 },
+        { nullptr, 1.0 }, { "3", 2.0 }, { "0.1", 0.5 }, { "abc", 0.5 }, { "1.25", 1.25 }, { "nan", 1.0 }, { "inf", 2.0 }, { "1e99999999", 1.0 },
     };
 
     for (const auto& [stored, expected] : cases)

@@ -182,16 +182,17 @@ TEST_F (StateTest, TreeOfAnotherNameSetsPresetAndLocksButNoParameter)
 
 TEST_F (StateTest, AttributesAreReadAsNumbersWithDefaultsForTheUnusable)
 {
-    for (auto* name : { "High Freq", "Low Freq", "LowMid Q", "High Gain", "Output", "Analog" })
+    for (auto* name : { "High Freq", "Low Freq", "LowMid Q", "High Gain", "HighMid Q", "Output", "Analog" })
         parameter (processor, name).setValueNotifyingHost (0.9f);
 
     // Lower-case tag accepted; HighFreq missing; non-finite and out-of-float-range numbers
     // give the default; a bool keeps an in-between value; a float clamps.
-    const auto tree = juce::parseXML (stateDocument ("LowFreq=\"inf\" LowMidQ=\"nan\" HighGain=\"1e300\" Output=\"-7\" Analog=\"0.3\" LowGain=\"abc\"",
+    const auto tree = juce::parseXML (stateDocument ("LowFreq=\"inf\" LowMidQ=\"nan\" HighGain=\"1e300\" HighMidQ=\"1e3085833299\" "
+                                                     "Output=\"-7\" Analog=\"0.3\" LowGain=\"abc\"",
                                                      "quillmereeq_settings"));
     ASSERT_TRUE (processor.loadStateTree (tree.get(), false));
 
-    for (auto* name : { "High Freq", "Low Freq", "LowMid Q", "High Gain" })
+    for (auto* name : { "High Freq", "Low Freq", "LowMid Q", "High Gain", "HighMid Q" })
         EXPECT_NEAR (parameter (processor, name).getValue(), parameter (processor, name).getDefaultValue(), 1.0e-5f) << name;
 
     EXPECT_FLOAT_EQ (parameter (processor, "Output").getValue(), 0.0f);
