@@ -1,6 +1,6 @@
 // Nanoseconds of thread CPU time per stereo frame at 48 kHz for the processor's main cases,
 // each also printed as a ratio to the floor: a plain cascade of four float biquads per channel
-// with the same designs, compiled with the same flags.
+// with the same designs, compiled with the same flags, timed alternately with every case.
 //
 //     qm_bench [--benchmark_filter=REGEX] [--benchmark_repetitions=N]
 //
@@ -119,18 +119,28 @@ namespace
     };
 
     //==============================================================================
-    /** Runs `processBlock (left, right, n)` over one second of noise per iteration in blocks of
-        `blockSize` and reports thread CPU nanoseconds per frame. */
-    template <typename ProcessBlock>
-    double measure (benchmark::State& state, int blockSize, ProcessBlock&& processBlock)
+    struct Figures
     {
-        juce::AudioBuffer<float> work (2, framesPerIteration);
-        double totalNanoseconds = 0.0;
+        double nanosecondsPerFrame = 0.0;
+        double floorNanosecondsPerFrame = 0.0;  // the floor, timed alternately with the case
+    };
+
+    /** Runs `processBlock (left, right, n)` over one second of noise per iteration in blocks of
+        `blockSize` and reports thread CPU nanoseconds per frame. Each iteration also times the
+        floor over the same second right after, so the ratio compares the two under the same
+        conditions on a shared machine. */
+    template <typename ProcessBlock>
+    Figures measure (benchmark::State& state, int blockSize, ProcessBlock&& processBlock)
+    {
+        juce::AudioBuffer<float> work (2, framesPerIteration), floorWork (2, framesPerIteration);
+        BiquadCascade floor;
+        double total = 0.0, floorTotal = 0.0;
         juce::int64 totalFrames = 0;
 
         for (auto _ : state)
         {
             work.makeCopyOf (getNoise(), true);
+            floorWork.makeCopyOf (getNoise(), true);
             const auto start = threadCpuNanoseconds();
 
             for (int position = 0; position < framesPerIteration; position += blockSize)
@@ -138,44 +148,30 @@ namespace
                               juce::jmin (blockSize, framesPerIteration - position));
 
             const auto elapsed = threadCpuNanoseconds() - start;
+            const auto floorStart = threadCpuNanoseconds();
+
+            for (int position = 0; position < framesPerIteration; position += 512)
+                floor.process (floorWork.getWritePointer (0, position), floorWork.getWritePointer (1, position),
+                               juce::jmin (512, framesPerIteration - position));
+
+            floorTotal += threadCpuNanoseconds() - floorStart;
             state.SetIterationTime (elapsed * 1.0e-9);
-            totalNanoseconds += elapsed;
+            total += elapsed;
             totalFrames += framesPerIteration;
             benchmark::DoNotOptimize (work.getReadPointer (0));
+            benchmark::DoNotOptimize (floorWork.getReadPointer (0));
         }
 
-        return totalFrames > 0 ? totalNanoseconds / (double) totalFrames : 0.0;
+        if (totalFrames == 0)
+            return {};
+
+        return { total / (double) totalFrames, floorTotal / (double) totalFrames };
     }
 
-    double floorNanosecondsPerFrame = 0.0;
-
-    /** The floor's figure; measured on the spot when the floor case was filtered out. */
-    double getFloor()
+    void report (benchmark::State& state, const Figures& figures)
     {
-        if (floorNanosecondsPerFrame <= 0.0)
-        {
-            BiquadCascade cascade;
-            juce::AudioBuffer<float> work;
-            double best = 1.0e30;
-
-            for (int round = 0; round < 20; ++round)
-            {
-                work.makeCopyOf (getNoise(), true);
-                const auto start = threadCpuNanoseconds();
-                cascade.process (work.getWritePointer (0), work.getWritePointer (1), framesPerIteration);
-                best = std::min (best, (threadCpuNanoseconds() - start) / framesPerIteration);
-            }
-
-            floorNanosecondsPerFrame = best;
-        }
-
-        return floorNanosecondsPerFrame;
-    }
-
-    void report (benchmark::State& state, double nanosecondsPerFrame)
-    {
-        state.counters["ns_per_frame"] = nanosecondsPerFrame;
-        state.counters["x_floor"] = nanosecondsPerFrame / getFloor();
+        state.counters["ns_per_frame"] = figures.nanosecondsPerFrame;
+        state.counters["x_floor"] = figures.floorNanosecondsPerFrame > 0.0 ? figures.nanosecondsPerFrame / figures.floorNanosecondsPerFrame : 0.0;
     }
 
     //==============================================================================
@@ -242,7 +238,7 @@ namespace
         juce::MidiBuffer midi;
         juce::int64 blockIndex = 0;
 
-        const auto nanoseconds = measure (state, blockSize, [&] (float* left, float* right, int numSamples)
+        const auto figures = measure (state, blockSize, [&] (float* left, float* right, int numSamples)
         {
             if (beforeBlock != nullptr)
                 beforeBlock (*processor, blockIndex++);
@@ -252,7 +248,7 @@ namespace
             processor->processBlock (block, midi);
         });
 
-        report (state, nanoseconds);
+        report (state, figures);
     }
 }
 
@@ -260,8 +256,7 @@ namespace
 static void floorBiquadCascade (benchmark::State& state)
 {
     BiquadCascade cascade;
-    floorNanosecondsPerFrame = measure (state, 512, [&] (float* left, float* right, int n) { cascade.process (left, right, n); });
-    report (state, floorNanosecondsPerFrame);
+    report (state, measure (state, 512, [&] (float* left, float* right, int n) { cascade.process (left, right, n); }));
 }
 
 static void fullChainSettled (benchmark::State& state)

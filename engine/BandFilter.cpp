@@ -5,12 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
- #define QM_BAND_SSE2 1
- #include <emmintrin.h>
-#else
- #define QM_BAND_SSE2 0
-#endif
 
 namespace VennacordeTorvex
 {
@@ -207,6 +201,37 @@ namespace
     }
    #endif
 
+   #if QM_AVX2
+    /** Four doubles in an AVX register, for the sine runs: the same operations as Lane2. */
+    struct Lane4
+    {
+        __m256d v;
+    };
+
+    QM_TARGET_AVX2 inline Lane4 operator+ (Lane4 a, Lane4 b) noexcept   { return { _mm256_add_pd (a.v, b.v) }; }
+    QM_TARGET_AVX2 inline Lane4 operator- (Lane4 a, Lane4 b) noexcept   { return { _mm256_sub_pd (a.v, b.v) }; }
+    QM_TARGET_AVX2 inline Lane4 operator* (Lane4 a, Lane4 b) noexcept   { return { _mm256_mul_pd (a.v, b.v) }; }
+    QM_TARGET_AVX2 inline Lane4 broadcast (double x) noexcept           { return { _mm256_set1_pd (x) }; }
+
+    QM_TARGET_AVX2 inline Lane4 sine (Lane4 w) noexcept
+    {
+        const auto shifted = _mm256_add_pd (_mm256_mul_pd (w.v, _mm256_set1_pd (twoOverPi)), _mm256_set1_pd (roundingMagic));
+        const Lane4 k { _mm256_sub_pd (shifted, _mm256_set1_pd (roundingMagic)) };
+        const auto r = ((w - k * broadcast (piOverTwo1)) - k * broadcast (piOverTwo2)) - k * broadcast (piOverTwo3);
+
+        const auto z = r * r;
+        const auto s = r + (r * z) * (broadcast (sin3) + z * (broadcast (sin5) + z * (broadcast (sin7) + z * (broadcast (sin9)
+                         + z * (broadcast (sin11) + z * (broadcast (sin13) + z * (broadcast (sin15) + z * broadcast (sin17))))))));
+        const auto c = (broadcast (1.0) - broadcast (0.5) * z) + (z * z) * (broadcast (cos4) + z * (broadcast (cos6) + z * (broadcast (cos8)
+                         + z * (broadcast (cos10) + z * (broadcast (cos12) + z * (broadcast (cos14) + z * (broadcast (cos16) + z * broadcast (cos18))))))));
+
+        const auto quadrant = _mm256_castpd_si256 (shifted);
+        const auto swap = _mm256_castsi256_pd (_mm256_cmpeq_epi64 (_mm256_and_si256 (quadrant, _mm256_set1_epi64x (1)), _mm256_set1_epi64x (1)));
+        const auto sign = _mm256_castsi256_pd (_mm256_slli_epi64 (_mm256_srli_epi64 (quadrant, 1), 63));
+        return { _mm256_xor_pd (_mm256_blendv_pd (s.v, c.v, swap), sign) };
+    }
+   #endif
+
     /** The make functions' operations in their order, on one or two samples. */
     template <typename Lane>
     inline void designLanes (BandShape shape, double sampleRate, Lane gain, Lane frequency, Lane q,
@@ -302,45 +327,52 @@ void designBandRun (BandShape shape, double sampleRate, const float* gains, cons
 }
 
 //==============================================================================
-void BandCascade::process (float* left, float* right, int numSamples, const BandRun (&bands)[numBands]) noexcept
+void sineRun (const float* phases, float* destination, int numSamples) noexcept
 {
-    if (numSamples <= 0)
-        return;
+    int i = 0;
 
    #if QM_BAND_SSE2
-    auto coefficientsVary = false, enablesVary = false, allOn = true, allSwitched = true;
+    for (; i + 2 <= numSamples; i += 2)
+    {
+        Lane2 s (0.0), c (0.0);
+        sinCos (Lane2::load (phases + i), s, c);
+        s.store (destination + i);
+    }
+   #endif
+
+    for (; i < numSamples; ++i)
+    {
+        Lane1 s (0.0), c (0.0);
+        sinCos (Lane1::load (phases + i), s, c);
+        s.store (destination + i);
+    }
+}
+
+#if QM_AVX2
+QM_TARGET_AVX2 void sineRunAvx2 (const float* phases, float* destination, int numSamples) noexcept
+{
+    int i = 0;
+
+    for (; i + 4 <= numSamples; i += 4)
+        _mm_storeu_ps (destination + i, _mm256_cvtpd_ps (sine ({ _mm256_cvtps_pd (_mm_loadu_ps (phases + i)) }).v));
+
+    sineRun (phases + i, destination + i, numSamples - i);
+}
+#endif
+
+//==============================================================================
+int BandCascade::prepareTables (int numSamples, const BandRun (&bands)[numBands]) noexcept
+{
+    auto coefficients = false, enables = false, allOn = true, allSwitched = true;
 
     for (const auto& band : bands)
     {
-        coefficientsVary = coefficientsVary || band.hasPerSampleCoefficients();
-        enablesVary = enablesVary || band.enablePerSample != nullptr;
+        coefficients = coefficients || band.hasPerSampleCoefficients();
+        enables = enables || band.enablePerSample != nullptr;
         allOn = allOn && band.enable == 1.0f;
         allSwitched = allSwitched && (band.enable == 1.0f || band.enable == 0.0f);
     }
 
-    prepareTables (numSamples, bands, coefficientsVary, enablesVary);
-
-    // Crossfade kinds: 0 all bands fully on, 1 each fully on or off, 2 constant mixes, 3 ramps.
-    const auto blend = enablesVary ? 3 : allOn ? 0 : allSwitched ? 1 : 2;
-
-    switch (blend + (coefficientsVary ? 4 : 0))
-    {
-        case 0: runKernel<false, 0> (left, right, numSamples, bands); break;
-        case 1: runKernel<false, 1> (left, right, numSamples, bands); break;
-        case 2: runKernel<false, 2> (left, right, numSamples, bands); break;
-        case 3: runKernel<false, 3> (left, right, numSamples, bands); break;
-        case 4: runKernel<true, 0> (left, right, numSamples, bands); break;
-        case 5: runKernel<true, 1> (left, right, numSamples, bands); break;
-        case 6: runKernel<true, 2> (left, right, numSamples, bands); break;
-        default: runKernel<true, 3> (left, right, numSamples, bands); break;
-    }
-   #else
-    runScalar (left, right, numSamples, bands);
-   #endif
-}
-
-void BandCascade::prepareTables (int numSamples, const BandRun (&bands)[numBands], bool coefficients, bool enables) noexcept
-{
     for (int k = 0; k < numBands; ++k)
     {
         const auto& band = bands[k];
@@ -387,126 +419,11 @@ void BandCascade::prepareTables (int numSamples, const BandRun (&bands)[numBands
             }
         }
     }
+
+    // Crossfade kinds: 0 all bands fully on, 1 each fully on or off, 2 constant mixes, 3 ramps.
+    const auto blend = enables ? 3 : allOn ? 0 : allSwitched ? 1 : 2;
+    return blend + (coefficients ? 4 : 0);
 }
-
-#if QM_BAND_SSE2
-template <bool coefficientsFromTable, int blend>
-void BandCascade::runKernel (float* left, float* right, int numSamples, const BandRun (&bands)[numBands]) noexcept
-{
-    const auto lanes = [&bands] (auto member)
-    {
-        return _mm_setr_ps (bands[0].constant.*member, bands[1].constant.*member, bands[2].constant.*member, bands[3].constant.*member);
-    };
-
-    const auto constantB0 = lanes (&BiquadCoefficients::b0), constantB1 = lanes (&BiquadCoefficients::b1),
-               constantB2 = lanes (&BiquadCoefficients::b2), constantA1 = lanes (&BiquadCoefficients::a1),
-               constantA2 = lanes (&BiquadCoefficients::a2);
-    const auto one = _mm_set1_ps (1.0f);
-    const auto enable = _mm_setr_ps (bands[0].enable, bands[1].enable, bands[2].enable, bands[3].enable);
-    const auto oneMinusEnable = _mm_sub_ps (one, enable);
-    const auto enabledLanes = _mm_cmpeq_ps (enable, one);
-    const auto magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-    const auto flushBound = _mm_set1_ps (1.0e-8f);
-    const auto laneIndex = _mm_setr_epi32 (0, 1, 2, 3);
-
-    auto leftZ1 = _mm_load_ps (z1[0]), leftZ2 = _mm_load_ps (z2[0]);
-    auto rightZ1 = _mm_load_ps (z1[1]), rightZ2 = _mm_load_ps (z2[1]);
-    auto leftY = _mm_setzero_ps(), rightY = _mm_setzero_ps();
-
-    const auto numSteps = numSamples + 3;
-
-    for (int t = 0; t < numSteps; ++t)
-    {
-        // Lane 0 takes the new sample, lane k the output of lane k - 1 from the step before.
-        const auto inside = t < numSamples;
-        const auto newLeft = inside ? _mm_load_ss (left + t) : _mm_setzero_ps();
-        const auto newRight = inside ? _mm_load_ss (right + t) : _mm_setzero_ps();
-        const auto xl = _mm_or_ps (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (leftY), 4)), newLeft);
-        const auto xr = _mm_or_ps (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (rightY), 4)), newRight);
-
-        const auto b0 = coefficientsFromTable ? _mm_load_ps (coefficientTable[0] + t * numBands) : constantB0;
-        const auto b1 = coefficientsFromTable ? _mm_load_ps (coefficientTable[1] + t * numBands) : constantB1;
-        const auto b2 = coefficientsFromTable ? _mm_load_ps (coefficientTable[2] + t * numBands) : constantB2;
-        const auto a1 = coefficientsFromTable ? _mm_load_ps (coefficientTable[3] + t * numBands) : constantA1;
-        const auto a2 = coefficientsFromTable ? _mm_load_ps (coefficientTable[4] + t * numBands) : constantA2;
-
-        auto yl = _mm_add_ps (_mm_mul_ps (b0, xl), leftZ1);
-        auto yr = _mm_add_ps (_mm_mul_ps (b0, xr), rightZ1);
-
-        // Flushing tiny outputs is rare with audio, so it sits behind a well-predicted branch
-        // instead of lengthening the recursion on every step.
-        const auto flushLeft = _mm_cmple_ps (_mm_and_ps (yl, magnitudeMask), flushBound);
-        const auto flushRight = _mm_cmple_ps (_mm_and_ps (yr, magnitudeMask), flushBound);
-
-        if (_mm_movemask_ps (_mm_or_ps (flushLeft, flushRight)) != 0)
-        {
-            yl = _mm_andnot_ps (flushLeft, yl);
-            yr = _mm_andnot_ps (flushRight, yr);
-        }
-
-        auto newLeftZ1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, xl), _mm_mul_ps (a1, yl)), leftZ2);
-        auto newLeftZ2 = _mm_sub_ps (_mm_mul_ps (b2, xl), _mm_mul_ps (a2, yl));
-        auto newRightZ1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, xr), _mm_mul_ps (a1, yr)), rightZ2);
-        auto newRightZ2 = _mm_sub_ps (_mm_mul_ps (b2, xr), _mm_mul_ps (a2, yr));
-
-        if (t < 3 || ! inside)
-        {
-            // Filling and draining the lanes: only lanes holding a sample of this run may
-            // change their state.
-            const auto valid = _mm_castsi128_ps (_mm_and_si128 (_mm_cmpgt_epi32 (_mm_set1_epi32 (t + 1), laneIndex),
-                                                                _mm_cmpgt_epi32 (laneIndex, _mm_set1_epi32 (t - numSamples))));
-            const auto keep = [valid] (__m128 updated, __m128 old)
-            {
-                return _mm_or_ps (_mm_and_ps (valid, updated), _mm_andnot_ps (valid, old));
-            };
-
-            newLeftZ1 = keep (newLeftZ1, leftZ1);
-            newLeftZ2 = keep (newLeftZ2, leftZ2);
-            newRightZ1 = keep (newRightZ1, rightZ1);
-            newRightZ2 = keep (newRightZ2, rightZ2);
-        }
-
-        leftZ1 = newLeftZ1;
-        leftZ2 = newLeftZ2;
-        rightZ1 = newRightZ1;
-        rightZ2 = newRightZ2;
-
-        if constexpr (blend == 0)
-        {
-            leftY = yl;
-            rightY = yr;
-        }
-        else if constexpr (blend == 1)
-        {
-            leftY = _mm_or_ps (_mm_and_ps (enabledLanes, yl), _mm_andnot_ps (enabledLanes, xl));
-            rightY = _mm_or_ps (_mm_and_ps (enabledLanes, yr), _mm_andnot_ps (enabledLanes, xr));
-        }
-        else if constexpr (blend == 2)
-        {
-            leftY = _mm_add_ps (_mm_mul_ps (oneMinusEnable, xl), _mm_mul_ps (enable, yl));
-            rightY = _mm_add_ps (_mm_mul_ps (oneMinusEnable, xr), _mm_mul_ps (enable, yr));
-        }
-        else
-        {
-            const auto e = _mm_load_ps (enableTable + t * numBands);
-            const auto oneMinusE = _mm_sub_ps (one, e);
-            leftY = _mm_add_ps (_mm_mul_ps (oneMinusE, xl), _mm_mul_ps (e, yl));
-            rightY = _mm_add_ps (_mm_mul_ps (oneMinusE, xr), _mm_mul_ps (e, yr));
-        }
-
-        if (t >= 3)
-        {
-            _mm_store_ss (left + t - 3, _mm_shuffle_ps (leftY, leftY, _MM_SHUFFLE (3, 3, 3, 3)));
-            _mm_store_ss (right + t - 3, _mm_shuffle_ps (rightY, rightY, _MM_SHUFFLE (3, 3, 3, 3)));
-        }
-    }
-
-    _mm_store_ps (z1[0], leftZ1);
-    _mm_store_ps (z2[0], leftZ2);
-    _mm_store_ps (z1[1], rightZ1);
-    _mm_store_ps (z2[1], rightZ2);
-}
-#endif
 
 void BandCascade::runScalar (float* left, float* right, int numSamples, const BandRun (&bands)[numBands]) noexcept
 {

@@ -37,6 +37,7 @@ namespace
     };
 
     constexpr Affine oneDraw { 0x5deece66dULL, 11 };
+    constexpr Affine twoDraws { (0x5deece66dULL * 0x5deece66dULL) & seedMask, (0x5deece66dULL * 11 + 11) & seedMask };
 
     Affine draws (int count) noexcept
     {
@@ -53,35 +54,11 @@ namespace
         return result;
     }
 
-    inline float randomFloat (juce::uint64 seed) noexcept
+    forcedinline float randomFloatAt (juce::uint64 seed) noexcept
     {
         // juce::Random::nextFloat: the top 32 of the 48 bits over 2^32, never 1.
         const auto result = (float) (juce::uint32) (seed >> 16) * (1.0f / 4294967296.0f);
         return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
-    }
-
-    void fillRandomFloats (juce::Random& random, float* destination, int count) noexcept
-    {
-        static const Affine step1 = draws (1), step2 = draws (2), step3 = draws (3), step4 = draws (4);
-        auto seed = (juce::uint64) random.getSeed();
-        int i = 0;
-
-        for (; i + 4 <= count; i += 4)
-        {
-            destination[i] = randomFloat (step1.apply (seed));
-            destination[i + 1] = randomFloat (step2.apply (seed));
-            destination[i + 2] = randomFloat (step3.apply (seed));
-            destination[i + 3] = randomFloat (step4.apply (seed));
-            seed = step4.apply (seed);
-        }
-
-        for (; i < count; ++i)
-        {
-            seed = step1.apply (seed);
-            destination[i] = randomFloat (seed);
-        }
-
-        random.setSeed ((juce::int64) seed);
     }
 
     void skipRandomFloats (juce::Random& random, int count) noexcept
@@ -107,7 +84,7 @@ namespace
             ramp.countdown = countdown;
         }
 
-        void setTargetValue (float newTarget) noexcept
+        forcedinline void setTargetValue (float newTarget) noexcept
         {
             if (newTarget == target)
                 return;
@@ -121,7 +98,7 @@ namespace
                 step = (newTarget - current) / lengthAsFloat;
         }
 
-        float getNextValue() noexcept
+        forcedinline float getNextValue() noexcept
         {
             if (countdown < 1)
                 return target;
@@ -148,6 +125,11 @@ namespace
 //==============================================================================
 QuillmereChain::QuillmereChain()
 {
+   #if QM_AVX2
+    __builtin_cpu_init();
+    useAvx2 = __builtin_cpu_supports ("avx2") != 0;
+   #endif
+
     // The drift gains start at unity: starting them at the ramp type's 0.01 would fade every
     // new instance in from -40 dB over most of a second.
     driftGainLeft.setCurrentAndTargetValue (1.0f);
@@ -196,7 +178,6 @@ void QuillmereChain::prepare (double newSampleRate, bool analogOn)
     makeupGain.setCurrentAndTargetValue (analogOn ? analogMakeupGain : 1.0f);
 
     wowSampleRate = fs;
-    wowIncrementRate = -1.0f;
     wowMaxDelay = (int) (0.002 * newSampleRate);
     wowDepth.reset (newSampleRate, 0.01);
     wowLfo.prepare (fs);
@@ -224,7 +205,14 @@ void QuillmereChain::process (float* left, float* right, int numSamples, const C
 
     for (int start = 0; start < numSamples; start += maxRun)
     {
-        processRun (left + start, right + start, std::min (maxRun, numSamples - start), switches, modes);
+        const auto length = std::min (maxRun, numSamples - start);
+
+       #if QM_AVX2
+        if (useAvx2)
+            processRunAvx2 (left + start, right + start, length, switches, modes);
+        else
+       #endif
+            processRunDefault (left + start, right + start, length, switches, modes);
 
         // A forced update recomputes every band on every sample of the block; after the first
         // sample that gives the same coefficients as following the ramps, so only the first
@@ -233,14 +221,25 @@ void QuillmereChain::process (float* left, float* right, int numSamples, const C
     }
 }
 
-void QuillmereChain::processRun (float* left, float* right, int numSamples, const ChainSwitches& switches,
-                                 const BlockModes& modes) noexcept
+void QuillmereChain::processRunDefault (float* left, float* right, int numSamples, const ChainSwitches& switches,
+                                        const BlockModes& modes) noexcept
+{
+    processRunWith<false> (left, right, numSamples, switches, modes);
+}
+
+void QuillmereChain::processRunAvx2 (float* left, float* right, int numSamples, const ChainSwitches& switches,
+                                     const BlockModes& modes) noexcept
+{
+    processRunWith<true> (left, right, numSamples, switches, modes);
+}
+
+template <bool avx2>
+forcedinline void QuillmereChain::processRunWith (float* left, float* right, int numSamples, const ChainSwitches& switches,
+                                                  const BlockModes& modes) noexcept
 {
     // Each stage works on the previous stage's output with its own ramps and states, so running
     // the stages one after the other over the run gives the same samples as running all of
     // them sample by sample.
-    processBands (left, right, numSamples, switches, modes.forceCoefficients);
-
     // With "Analog" settled off, the drift gains' targets are all 1 and the wow depth is 0: the
     // stages then need no per-sample modulation, but their sources still advance.
     const auto driftMoves = ! isSettledAt (driftAmount, 0.0f);
@@ -249,31 +248,60 @@ void QuillmereChain::processRun (float* left, float* right, int numSamples, cons
     if (driftMoves)
     {
         if (wowMoves)
-            computeModulation<true, true> (numSamples);
+            computeSources<true, true> (numSamples);
         else
-            computeModulation<true, false> (numSamples);
+            computeSources<true, false> (numSamples);
     }
     else
     {
         if (wowMoves)
-            computeModulation<false, true> (numSamples);
+            computeSources<false, true> (numSamples);
         else
-            computeModulation<false, false> (numSamples);
+            computeSources<false, false> (numSamples);
     }
 
-    processDrift (left, right, numSamples, driftMoves);
-    processWow (left, right, numSamples, wowMoves);
-    processSaturation (left, right, numSamples, modes.analog, *switches.analog, scratch);
-    applyGain (left, right, numSamples, makeupGain, scratch);
-    applyGain (left, right, numSamples, *switches.output, scratch);
-    processSaturation (left, right, numSamples, modes.softClip, *switches.softClip, scratch);
+   #if QM_AVX2
+    if constexpr (avx2)
+    {
+        filterRunAvx2 (left, right, numSamples, switches, modes.forceCoefficients, driftMoves);
+    }
+    else
+   #endif
+    {
+        filterRun (left, right, numSamples, switches, modes.forceCoefficients, driftMoves);
+    }
+
+    if (wowMoves)
+    {
+        // wowDelays holds the phases, scratch the depths. The sines are the correctly rounded
+        // ones (see sineRun); the C library's float sine may differ from them in the last bit.
+       #if QM_AVX2
+        if constexpr (avx2)
+            sineRunAvx2 (wowDelays, wowSines, numSamples);
+        else
+       #endif
+            sineRun (wowDelays, wowSines, numSamples);
+
+        for (int i = 0; i < numSamples; ++i)
+            wowDelays[i] = (float) wowMaxDelay * ((wowSines[i] + 1.0f) * 0.5f * scratch[i]) + 3.0f;
+    }
+
+   #if QM_AVX2
+    if constexpr (avx2)
+    {
+        processStagesAvx2 (left, right, numSamples, switches, modes, driftMoves, wowMoves);
+    }
+    else
+   #endif
+    {
+        processStages (left, right, numSamples, switches, modes, driftMoves, wowMoves);
+    }
 }
 
 //==============================================================================
-void QuillmereChain::processBands (float* left, float* right, int numSamples, const ChainSwitches& switches, bool force) noexcept
+void QuillmereChain::prepareBandRuns (BandCascade::BandRun (&runs)[numBands], int numSamples, const ChainSwitches& switches,
+                                      bool force) noexcept
 {
-    BandCascade::BandRun runs[numBands];
-
     for (int index = 0; index < numBands; ++index)
     {
         auto& run = runs[index];
@@ -292,8 +320,6 @@ void QuillmereChain::processBands (float* left, float* right, int numSamples, co
             run.enable = enable.getTargetValue();
         }
     }
-
-    cascade.process (left, right, numSamples, runs);
 }
 
 void QuillmereChain::prepareBandCoefficients (int index, int numSamples, bool force, BandCascade::BandRun& run) noexcept
@@ -367,170 +393,259 @@ void QuillmereChain::prepareBandCoefficients (int index, int numSamples, bool fo
 }
 
 //==============================================================================
-template <bool driftMoves, bool wowMoves>
-void QuillmereChain::computeModulation (int numSamples) noexcept
+/*  The wow phase for every sample of the run (stored where the delays will go): the value
+    before the sample's increment, then phase += increment, less 2 pi while above it. The
+    increment follows the wow LFO's rate, which holds for long stretches; inside one binade of
+    the float phase every addition then adds the same rounded amount (see TorvexLfo), so the
+    stretch is filled by multiplication, exactly.
+*/
+forcedinline void QuillmereChain::computeWowPhases (int numSamples) noexcept
 {
     constexpr auto twoPi = juce::MathConstants<float>::twoPi;
+    auto phase = wowPhase;
 
-    if constexpr (driftMoves)
-        fillRandomFloats (driftRandom, randomValues, 2 * numSamples);
-    else
-        skipRandomFloats (driftRandom, 2 * numSamples);
-
-    // Three LFO phases, the wow phase and the two drift gains are each a serial recursion; one
-    // loop with no calls advances them side by side so they overlap. The sines follow in a
-    // second loop.
+    for (int i = 0; i < numSamples;)
     {
-        TorvexLfo::Runner lfoLeft (driftLfoLeft), lfoRight (driftLfoRight), wowSource (wowLfo);
-        LocalRamp gainLeft (driftGainLeft), gainRight (driftGainRight);
-        auto amount = driftAmount;
-        auto depth = wowDepth;
-        auto wowAmountRamp = wowAmount;
-        auto phase = wowPhase;
-        auto incrementRate = wowIncrementRate;
-        auto increment = wowIncrement;
-        auto rate = wowRate;
+        auto rate = wowLfoValues[i] + 0.2f;
 
-       #if QM_CHAIN_SSE2
-        // Both gains in the lanes of one register: each sample one division for the two.
-        const auto vectorRamps = gainLeft.length >= 2 && gainRight.length >= 2;
-        const auto one = _mm_set1_ps (1.0f);
-        const auto driftScale = _mm_setr_ps (0.0096f, 0.0088f, 0.0f, 0.0f);
-        const auto lengths = _mm_setr_ps (gainLeft.lengthAsFloat, gainRight.lengthAsFloat, 1.0f, 1.0f);
-        auto current = _mm_setr_ps (gainLeft.current, gainRight.current, 0.0f, 0.0f);
-        auto target = _mm_setr_ps (gainLeft.target, gainRight.target, 0.0f, 0.0f);
-        auto step = _mm_setr_ps (gainLeft.step, gainRight.step, 0.0f, 0.0f);
+        if (rate <= 0.0f)
+            rate = 0.0001f;
 
-        const auto lanesToRamps = [&]
+        const auto increment = rate * twoPi / wowSampleRate;
+        auto end = i + 1;
+
+        while (end < numSamples && wowLfoValues[end] == wowLfoValues[i])
+            ++end;
+
+        while (i < end)
         {
-            alignas (16) float lanes[3][4];
-            _mm_store_ps (lanes[0], current);
-            _mm_store_ps (lanes[1], target);
-            _mm_store_ps (lanes[2], step);
-            gainLeft.current = lanes[0][0];
-            gainRight.current = lanes[0][1];
-            gainLeft.target = lanes[1][0];
-            gainRight.target = lanes[1][1];
-            gainLeft.step = lanes[2][0];
-            gainRight.step = lanes[2][1];
-        };
-       #endif
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            if constexpr (driftMoves)
+            if (phase > 0.0f && increment > 0.0f)
             {
-                const auto a = amount.getNextValue();
-                const auto lfoLeftValue = lfoLeft.next();
-                const auto lfoRightValue = lfoRight.next();
-                auto done = false;
+                int exponent = 0;
+                std::frexp (phase, &exponent);
+                const auto top = std::ldexp (1.0, exponent);
+                const auto unit = std::ldexp (1.0, exponent - 24);
+                const auto units = (double) increment / unit;
+                const auto whole = std::floor (units);
+                const auto fraction = units - whole;
+                const auto delta = (fraction < 0.5 ? whole : whole + 1.0) * unit;
 
-               #if QM_CHAIN_SSE2
-                if (vectorRamps)
+                if (fraction != 0.5 && delta > 0.0)
                 {
-                    const auto randoms = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (randomValues + 2 * i)));
-                    const auto drift = _mm_add_ps (_mm_mul_ps (randoms, driftScale), _mm_unpacklo_ps (_mm_set_ss (lfoLeftValue), _mm_set_ss (lfoRightValue)));
-                    const auto newTarget = _mm_sub_ps (one, _mm_mul_ps (drift, _mm_set1_ps (a)));
+                    // Step j (from 1) stays in the binade while start + (j - 1) delta + increment
+                    // < top, and needs no wrap while start + j delta <= 2 pi.
+                    const auto start = (double) phase;
+                    const auto available = end - i;
+                    const auto bound = std::min (std::ceil ((top - (double) increment - start) / delta),
+                                                 std::floor (((double) twoPi - start) / delta));
+                    auto j = (int) std::min ((double) available, std::max (0.0, bound));
 
-                    // A repeated target leaves a ramp running (rare): the scalar path does that.
-                    if ((_mm_movemask_ps (_mm_cmpeq_ps (newTarget, target)) & 3) == 0)
+                    const auto valid = [&] (int steps)
                     {
-                        step = _mm_div_ps (_mm_sub_ps (newTarget, current), lengths);
-                        current = _mm_add_ps (current, step);
-                        target = newTarget;
-                        _mm_store_ss (driftGains[0] + i, current);
-                        _mm_store_ss (driftGains[1] + i, _mm_shuffle_ps (current, current, _MM_SHUFFLE (1, 1, 1, 1)));
-                        gainLeft.countdown = gainLeft.length - 1;
-                        gainRight.countdown = gainRight.length - 1;
-                        done = true;
-                    }
-                    else
+                        return start + (steps - 1) * delta + (double) increment < top && start + steps * delta <= (double) twoPi;
+                    };
+
+                    while (j > 0 && ! valid (j))
+                        --j;
+
+                    while (j < available && valid (j + 1))
+                        ++j;
+
+                    if (j > 0)
                     {
-                        lanesToRamps();
+                        const auto step = (float) delta;
+
+                        for (int k = 0; k < j; ++k)
+                            wowDelays[i + k] = phase + (float) k * step;
+
+                        phase = (float) (start + j * delta);
+                        i += j;
+                        continue;
                     }
                 }
-               #endif
-
-                if (! done)
-                {
-                    gainLeft.setTargetValue (1.0f - (randomValues[2 * i] * 0.0096f + lfoLeftValue) * a);
-                    gainRight.setTargetValue (1.0f - a * (randomValues[2 * i + 1] * 0.0088f + lfoRightValue));
-                    driftGains[0][i] = gainLeft.getNextValue();
-                    driftGains[1][i] = gainRight.getNextValue();
-
-                   #if QM_CHAIN_SSE2
-                    current = _mm_setr_ps (gainLeft.current, gainRight.current, 0.0f, 0.0f);
-                    target = _mm_setr_ps (gainLeft.target, gainRight.target, 0.0f, 0.0f);
-                    step = _mm_setr_ps (gainLeft.step, gainRight.step, 0.0f, 0.0f);
-                   #endif
-                }
-            }
-            else
-            {
-                lfoLeft.advancePhase();
-                lfoRight.advancePhase();
             }
 
-            if constexpr (wowMoves)
-            {
-                depth.setTargetValue (0.05f * wowAmountRamp.getNextValue());
-                scratch[i] = depth.getNextValue();
-                wowDelays[i] = phase;
-            }
-
-            rate = wowSource.next() + 0.2f;
-
-            if (rate <= 0.0f)
-                rate = 0.0001f;
-
-            // The increment only changes when the rate does, so it is computed once per rate.
-            if (rate != incrementRate)
-            {
-                incrementRate = rate;
-                increment = rate * twoPi / wowSampleRate;
-            }
-
+            wowDelays[i++] = phase;
             phase += increment;
 
             while (phase > twoPi)
                 phase -= twoPi;
         }
-
-       #if QM_CHAIN_SSE2
-        if constexpr (driftMoves)
-            if (vectorRamps)
-                lanesToRamps();
-       #endif
-
-        if constexpr (! driftMoves)
-        {
-            lfoLeft.getDepth().skip (numSamples);
-            lfoRight.getDepth().skip (numSamples);
-        }
-
-        gainLeft.storeInto (driftGainLeft);
-        gainRight.storeInto (driftGainRight);
-        driftAmount = amount;
-        wowDepth = depth;
-        wowAmount = wowAmountRamp;
-        wowPhase = phase;
-        wowIncrementRate = incrementRate;
-        wowIncrement = increment;
-        wowRate = rate;
     }
+
+    wowPhase = phase;
+}
+
+/*  The LFO values of a run, ahead of the filter loop (they move in whole stretches, see
+    TorvexLfo::fillNextValues), and the ramps that are usually settled.
+*/
+template <bool driftMoves, bool wowMoves>
+forcedinline void QuillmereChain::computeSources (int numSamples) noexcept
+{
+    if constexpr (driftMoves)
+    {
+        driftLfoLeft.fillNextValues (lfoLeftValues, numSamples);
+        driftLfoRight.fillNextValues (lfoRightValues, numSamples);
+
+        // A settled amount gives its target on every sample.
+        driftAmountPerSample = driftAmount.isSmoothing();
+
+        if (driftAmountPerSample)
+            driftAmount.fillNextValues (driftAmounts, numSamples);
+    }
+    else
+    {
+        driftLfoLeft.skip (numSamples);
+        driftLfoRight.skip (numSamples);
+        driftAmount.skip (numSamples);
+        skipRandomFloats (driftRandom, 2 * numSamples);
+    }
+
+    wowLfo.fillNextValues (wowLfoValues, numSamples);
+    computeWowPhases (numSamples);
 
     if constexpr (wowMoves)
     {
-        // wowDelays holds the phases, scratch the depths.
-        for (int i = 0; i < numSamples; ++i)
+        // The depth follows 0.05 times the wow amount; while that amount is settled, so is its
+        // target.
+        if (wowAmount.isSmoothing())
         {
-            const auto s = std::sin (wowDelays[i]);
-            wowDelays[i] = (float) wowMaxDelay * ((s + 1.0f) * 0.5f * scratch[i]) + 3.0f;
+            for (int i = 0; i < numSamples; ++i)
+            {
+                wowDepth.setTargetValue (0.05f * wowAmount.getNextValue());
+                scratch[i] = wowDepth.getNextValue();
+            }
         }
+        else
+        {
+            wowDepth.setTargetValue (0.05f * wowAmount.getTargetValue());
+            wowDepth.fillNextValues (scratch, numSamples);
+        }
+    }
+    else
+    {
+        wowAmount.skip (numSamples);
     }
 }
 
-void QuillmereChain::processDrift (float* left, float* right, int numSamples, bool driftMoves) noexcept
+/*  The drift generator and the drift gains, ramps whose targets change on every sample: a
+    subtraction, a division and an addition in a row, the longest recursion of the chain. It
+    does not depend on the signal, so it runs inside the filter loop, one sample per step, and
+    overlaps with the filters' own recursions. Both gains share the lanes of one register; a
+    repeated target (rare), which leaves a ramp running, takes the scalar path.
+*/
+class QuillmereChain::DriftWork
+{
+public:
+    forcedinline explicit DriftWork (QuillmereChain& owner) noexcept
+        : chain (owner), gainLeft (owner.driftGainLeft), gainRight (owner.driftGainRight),
+          seed ((juce::uint64) owner.driftRandom.getSeed()),
+          amountsPerSample (owner.driftAmountPerSample ? owner.driftAmounts : nullptr),
+          amount (owner.driftAmount.getTargetValue())
+    {
+       #if QM_CHAIN_SSE2
+        vectorRamps = gainLeft.length >= 2 && gainRight.length >= 2;
+        lengths = _mm_setr_ps (gainLeft.lengthAsFloat, gainRight.lengthAsFloat, 1.0f, 1.0f);
+        rampsToLanes();
+       #endif
+    }
+
+    forcedinline void finish() noexcept
+    {
+       #if QM_CHAIN_SSE2
+        lanesToRamps();
+       #endif
+
+        gainLeft.storeInto (chain.driftGainLeft);
+        gainRight.storeInto (chain.driftGainRight);
+        chain.driftRandom.setSeed ((juce::int64) seed);
+    }
+
+    forcedinline void operator() (int i) noexcept
+    {
+        stepDrift (i);
+    }
+
+private:
+    forcedinline void stepDrift (int i) noexcept
+    {
+        // Two draws of the generator, left then right; both come from the seed before them.
+        const auto randomLeft = randomFloatAt (oneDraw.apply (seed));
+        seed = twoDraws.apply (seed);
+        const auto randomRight = randomFloatAt (seed);
+
+        const auto a = amountsPerSample != nullptr ? amountsPerSample[i] : amount;
+        const auto lfoLeft = chain.lfoLeftValues[i];
+        const auto lfoRight = chain.lfoRightValues[i];
+
+       #if QM_CHAIN_SSE2
+        if (vectorRamps)
+        {
+            const auto drift = _mm_add_ps (_mm_mul_ps (_mm_unpacklo_ps (_mm_set_ss (randomLeft), _mm_set_ss (randomRight)),
+                                                       _mm_setr_ps (0.0096f, 0.0088f, 0.0f, 0.0f)),
+                                           _mm_unpacklo_ps (_mm_set_ss (lfoLeft), _mm_set_ss (lfoRight)));
+            const auto newTarget = _mm_sub_ps (_mm_set1_ps (1.0f), _mm_mul_ps (drift, _mm_set1_ps (a)));
+
+            if ((_mm_movemask_ps (_mm_cmpeq_ps (newTarget, target)) & 3) == 0)
+            {
+                steps = _mm_div_ps (_mm_sub_ps (newTarget, current), lengths);
+                current = _mm_add_ps (current, steps);
+                target = newTarget;
+                _mm_store_ss (chain.driftGains[0] + i, current);
+                _mm_store_ss (chain.driftGains[1] + i, _mm_shuffle_ps (current, current, _MM_SHUFFLE (1, 1, 1, 1)));
+                gainLeft.countdown = gainLeft.length - 1;
+                gainRight.countdown = gainRight.length - 1;
+                return;
+            }
+
+            lanesToRamps();
+        }
+       #endif
+
+        gainLeft.setTargetValue (1.0f - (randomLeft * 0.0096f + lfoLeft) * a);
+        gainRight.setTargetValue (1.0f - a * (randomRight * 0.0088f + lfoRight));
+        chain.driftGains[0][i] = gainLeft.getNextValue();
+        chain.driftGains[1][i] = gainRight.getNextValue();
+
+       #if QM_CHAIN_SSE2
+        rampsToLanes();
+       #endif
+    }
+
+   #if QM_CHAIN_SSE2
+    forcedinline void rampsToLanes() noexcept
+    {
+        current = _mm_setr_ps (gainLeft.current, gainRight.current, 0.0f, 0.0f);
+        target = _mm_setr_ps (gainLeft.target, gainRight.target, 0.0f, 0.0f);
+        steps = _mm_setr_ps (gainLeft.step, gainRight.step, 0.0f, 0.0f);
+    }
+
+    forcedinline void lanesToRamps() noexcept
+    {
+        alignas (16) float lanes[3][4];
+        _mm_store_ps (lanes[0], current);
+        _mm_store_ps (lanes[1], target);
+        _mm_store_ps (lanes[2], steps);
+        gainLeft.current = lanes[0][0];
+        gainRight.current = lanes[0][1];
+        gainLeft.target = lanes[1][0];
+        gainRight.target = lanes[1][1];
+        gainLeft.step = lanes[2][0];
+        gainRight.step = lanes[2][1];
+    }
+
+    bool vectorRamps = false;
+    __m128 lengths, current, target, steps;
+   #endif
+
+    QuillmereChain& chain;
+    LocalRamp gainLeft, gainRight;
+    juce::uint64 seed;
+    const float* amountsPerSample;
+    float amount;
+};
+
+forcedinline void QuillmereChain::processDrift (float* left, float* right, int numSamples, bool driftMoves) noexcept
 {
     // The tiny offset keeps the products away from denormals; the targets change every sample,
     // so each gain follows them like a one-pole smoother with its ramp length as time constant.
@@ -556,7 +671,7 @@ void QuillmereChain::processDrift (float* left, float* right, int numSamples, bo
     }
 }
 
-void QuillmereChain::processWow (float* left, float* right, int numSamples, bool wowMoves) noexcept
+forcedinline void QuillmereChain::processWow (float* left, float* right, int numSamples, bool wowMoves) noexcept
 {
     constexpr auto length = wowLineLength;
     auto& line = wowDelay;
@@ -635,7 +750,7 @@ void QuillmereChain::processWow (float* left, float* right, int numSamples, bool
     line.writeIndex = (start + numSamples) % length;
 }
 
-void QuillmereChain::interpolateWow (const float* historyLeft, const float* historyRight, float* left, float* right,
+forcedinline void QuillmereChain::interpolateWow (const float* historyLeft, const float* historyRight, float* left, float* right,
                                      int numSamples) const noexcept
 {
     // Catmull-Rom between the second and third of four taps, the first tap `distance` samples
@@ -702,7 +817,7 @@ QuillmereChain::SaturationMode QuillmereChain::getSaturationMode (const TorvexSm
     return amount.getCurrentValue() > 0.0f ? SaturationMode::on : SaturationMode::off;
 }
 
-void QuillmereChain::processSaturation (float* left, float* right, int numSamples, SaturationMode mode,
+forcedinline void QuillmereChain::processSaturation (float* left, float* right, int numSamples, SaturationMode mode,
                                         TorvexSmoothedValue& amount, float* mix) noexcept
 {
     if (mode == SaturationMode::mixed)
@@ -726,7 +841,7 @@ void QuillmereChain::processSaturation (float* left, float* right, int numSample
     }
 }
 
-void QuillmereChain::applyGain (float* left, float* right, int numSamples, TorvexSmoothedValue& gain, float* values) noexcept
+forcedinline void QuillmereChain::applyGain (float* left, float* right, int numSamples, TorvexSmoothedValue& gain, float* values) noexcept
 {
     if (gain.isSmoothing())
     {
@@ -753,5 +868,68 @@ void QuillmereChain::applyGain (float* left, float* right, int numSamples, Torve
         right[i] *= g;
     }
 }
+
+//==============================================================================
+// The filter loop with the drift recursion inside it, and the stages after it, compiled twice:
+// for the baseline instruction set and for AVX2.
+void QuillmereChain::filterRun (float* left, float* right, int numSamples, const ChainSwitches& switches, bool force,
+                                bool driftMoves) noexcept
+{
+    BandCascade::BandRun runs[numBands];
+    prepareBandRuns (runs, numSamples, switches, force);
+
+    if (driftMoves)
+    {
+        DriftWork work (*this);
+        cascade.process (left, right, numSamples, runs, work);
+        work.finish();
+    }
+    else
+    {
+        cascade.process (left, right, numSamples, runs, [] (int) {});
+    }
+}
+
+void QuillmereChain::processStages (float* left, float* right, int numSamples, const ChainSwitches& switches,
+                                    const BlockModes& modes, bool driftMoves, bool wowMoves) noexcept
+{
+    processDrift (left, right, numSamples, driftMoves);
+    processWow (left, right, numSamples, wowMoves);
+    processSaturation (left, right, numSamples, modes.analog, *switches.analog, scratch);
+    applyGain (left, right, numSamples, makeupGain, scratch);
+    applyGain (left, right, numSamples, *switches.output, scratch);
+    processSaturation (left, right, numSamples, modes.softClip, *switches.softClip, scratch);
+}
+
+#if QM_AVX2
+QM_TARGET_AVX2 void QuillmereChain::filterRunAvx2 (float* left, float* right, int numSamples, const ChainSwitches& switches,
+                                                   bool force, bool driftMoves) noexcept
+{
+    BandCascade::BandRun runs[numBands];
+    prepareBandRuns (runs, numSamples, switches, force);
+
+    if (driftMoves)
+    {
+        DriftWork work (*this);
+        cascade.processAvx2 (left, right, numSamples, runs, work);
+        work.finish();
+    }
+    else
+    {
+        cascade.processAvx2 (left, right, numSamples, runs, [] (int) {});
+    }
+}
+
+QM_TARGET_AVX2 void QuillmereChain::processStagesAvx2 (float* left, float* right, int numSamples, const ChainSwitches& switches,
+                                                       const BlockModes& modes, bool driftMoves, bool wowMoves) noexcept
+{
+    processDrift (left, right, numSamples, driftMoves);
+    processWow (left, right, numSamples, wowMoves);
+    processSaturation (left, right, numSamples, modes.analog, *switches.analog, scratch);
+    applyGain (left, right, numSamples, makeupGain, scratch);
+    applyGain (left, right, numSamples, *switches.output, scratch);
+    processSaturation (left, right, numSamples, modes.softClip, *switches.softClip, scratch);
+}
+#endif
 
 } // namespace VennacordeTorvex

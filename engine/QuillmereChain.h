@@ -65,6 +65,11 @@ public:
     void process (float* left, float* right, int numSamples, const ChainSwitches& switches,
                   bool forceCoefficientUpdate) noexcept;
 
+    /** Keeps to the baseline instruction set even where AVX2 is available (the two give the
+        same samples; tests run both). */
+    void useBaselineInstructionSet() noexcept   { useAvx2 = false; }
+    bool usesAvx2() const noexcept              { return useAvx2; }
+
     Band& getBand (BandIndex band) noexcept     { return bands[band]; }
     double getSampleRate() const noexcept       { return sampleRate; }
 
@@ -83,12 +88,27 @@ private:
         SaturationMode analog, softClip;
     };
 
-    void processRun (float* left, float* right, int numSamples, const ChainSwitches& switches, const BlockModes& modes) noexcept;
-    void processBands (float* left, float* right, int numSamples, const ChainSwitches& switches, bool force) noexcept;
-    void prepareBandCoefficients (int index, int numSamples, bool force, BandCascade::BandRun& run) noexcept;
+    void processRunDefault (float* left, float* right, int numSamples, const ChainSwitches& switches, const BlockModes& modes) noexcept;
+    void processRunAvx2 (float* left, float* right, int numSamples, const ChainSwitches& switches, const BlockModes& modes) noexcept;
+
+    template <bool avx2>
+    void processRunWith (float* left, float* right, int numSamples, const ChainSwitches& switches, const BlockModes& modes) noexcept;
+    void filterRun (float* left, float* right, int numSamples, const ChainSwitches& switches, bool force, bool driftMoves) noexcept;
+    void filterRunAvx2 (float* left, float* right, int numSamples, const ChainSwitches& switches, bool force, bool driftMoves) noexcept;
+    void processStages (float* left, float* right, int numSamples, const ChainSwitches& switches, const BlockModes& modes,
+                        bool driftMoves, bool wowMoves) noexcept;
+    void processStagesAvx2 (float* left, float* right, int numSamples, const ChainSwitches& switches, const BlockModes& modes,
+                            bool driftMoves, bool wowMoves) noexcept;
+    void prepareBandRuns (BandCascade::BandRun (&runs)[numBands], int numSamples, const ChainSwitches& switches, bool force) noexcept;
 
     template <bool driftMoves, bool wowMoves>
-    void computeModulation (int numSamples) noexcept;
+    void computeSources (int numSamples) noexcept;
+
+    void computeWowPhases (int numSamples) noexcept;
+
+    class DriftWork;
+    void prepareBandCoefficients (int index, int numSamples, bool force, BandCascade::BandRun& run) noexcept;
+
 
     void processDrift (float* left, float* right, int numSamples, bool driftMoves) noexcept;
     void processWow (float* left, float* right, int numSamples, bool wowMoves) noexcept;
@@ -112,6 +132,7 @@ private:
     };
 
     double sampleRate = 44100.0;
+    bool useAvx2 = false;
     Band bands[numBands];
     BandCascade cascade;
 
@@ -122,10 +143,7 @@ private:
 
     // Wow: a short delay swayed by a sine whose rate steps at random.
     float wowSampleRate = 44100.0f;
-    float wowRate = 0.2f;
     float wowPhase = 0.0f;
-    float wowIncrementRate = -1.0f;     // the rate the cached phase increment belongs to
-    float wowIncrement = 0.0f;
     StereoDelayLine wowDelay;
     TorvexSmoothedValue wowDepth;
     int wowMaxDelay = 88;
@@ -140,9 +158,14 @@ private:
     alignas (16) float rampQ[maxRun];
     alignas (16) float bandCoefficients[numBands][5][maxRun];
     alignas (16) float bandEnable[numBands][maxRun];
-    alignas (16) float randomValues[2 * maxRun];
+    alignas (16) float lfoLeftValues[maxRun];
+    alignas (16) float lfoRightValues[maxRun];
+    alignas (16) float wowLfoValues[maxRun];
+    alignas (16) float driftAmounts[maxRun];
+    bool driftAmountPerSample = false;
     alignas (16) float driftGains[2][maxRun];
     alignas (16) float wowDelays[maxRun];
+    alignas (16) float wowSines[maxRun];
     alignas (16) float scratch[maxRun];
     alignas (16) float wowFractions[maxRun];
     alignas (16) int wowDistances[maxRun];

@@ -39,6 +39,14 @@ public:
         return ((firstHalf ? firstLevel : secondLevel) + 1.0f) * 0.5f * depth.getNextValue();
     }
 
+    /** The next n values, exactly as n calls of getNextValue would give them. The phase moves
+        in whole stretches: within one binade of the float phase every addition of the
+        increment adds the same rounded step, so a stretch is one multiplication. */
+    void fillNextValues (float* destination, int n) noexcept;
+
+    /** Advances by n values, exactly as n calls of getNextValue would. */
+    void skip (int n) noexcept;
+
     /** juce::Random::nextFloat inline: its 48-bit generator stepped once, the top 32 bits
         over 2^32, never 1. */
     static float nextRandomFloat (juce::int64& seed) noexcept
@@ -70,18 +78,18 @@ public:
             lfo.depth = depth;
         }
 
-        float next() noexcept
+        forcedinline float next() noexcept
         {
             return nextHalf() * depth.getNextValue();
         }
 
         /** Moves the phase as next() does but leaves the depth alone: skip it separately. */
-        void advancePhase() noexcept                { nextHalf(); }
+        forcedinline void advancePhase() noexcept   { nextHalf(); }
 
         TorvexSmoothedValue& getDepth() noexcept    { return depth; }
 
     private:
-        float nextHalf() noexcept
+        forcedinline float nextHalf() noexcept
         {
             if (phase >= 256.0f)
             {
@@ -114,6 +122,10 @@ public:
 
 private:
     void drawLevels() noexcept;
+
+    /** Takes up to maxSteps steps of the phase that all use the same level; returns how many
+        and that level's (level + 1) / 2. */
+    int advanceStretch (int maxSteps, float& half) noexcept;
 
     // One cycle is 256 phase units; the first 128 use the first level, the rest the second.
     float phase = 0.0f;

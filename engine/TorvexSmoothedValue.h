@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace VennacordeTorvex
@@ -22,7 +24,7 @@ struct TorvexSmoothedValue
         countdown = 0;
     }
 
-    void setTargetValue (float newTarget) noexcept
+    forcedinline void setTargetValue (float newTarget) noexcept
     {
         if (newTarget == target)
             return;
@@ -43,7 +45,7 @@ struct TorvexSmoothedValue
         countdown = 0;
     }
 
-    float getNextValue() noexcept
+    forcedinline float getNextValue() noexcept
     {
         if (countdown < 1)
             return target;

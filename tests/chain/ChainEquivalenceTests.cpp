@@ -18,8 +18,11 @@ namespace
     class ChainPair
     {
     public:
-        explicit ChainPair (juce::int64 seed)
+        ChainPair (juce::int64 seed, bool baselineInstructions)
         {
+            if (baselineInstructions)
+                fast.useBaselineInstructionSet();
+
             fast.seedRandomSources (seed);
             reference.seedRandomSources (seed);
 
@@ -149,11 +152,11 @@ namespace
         int numBlocks;
     };
 
-    void runScenario (const Scenario& scenario)
+    void runScenario (const Scenario& scenario, bool baselineInstructions)
     {
-        SCOPED_TRACE (scenario.name);
+        SCOPED_TRACE (juce::String (scenario.name) + (baselineInstructions ? ", baseline instructions" : ""));
         juce::Random random (scenario.seed);
-        ChainPair chains (scenario.seed * 7 + 1);
+        ChainPair chains (scenario.seed * 7 + 1, baselineInstructions);
 
         auto analogOn = scenario.analogAtStart;
         chains.setAnalog (analogOn);
@@ -222,7 +225,8 @@ TEST (ChainEquivalence, SettledChainsMatchTheReferenceSampleForSample)
     for (const auto& scenario : { Scenario { "analog on, settled", 11, 48000.0, true, 0.0f, false, false, false, 300 },
                                   Scenario { "analog off, settled", 12, 44100.0, false, 0.0f, false, false, false, 300 },
                                   Scenario { "analog on at 96 kHz", 13, 96000.0, true, 0.0f, false, false, false, 200 } })
-        runScenario (scenario);
+        for (auto baseline : { false, true })
+            runScenario (scenario, baseline);
 }
 
 TEST (ChainEquivalence, AutomatedChainsMatchTheReference)
@@ -234,5 +238,6 @@ TEST (ChainEquivalence, AutomatedChainsMatchTheReference)
                                   Scenario { "everything automated", 22, 44100.0, false, 0.2f, true, true, true, 400 },
                                   Scenario { "everything automated at 22 kHz", 23, 22050.0, true, 0.1f, true, true, true, 300 },
                                   Scenario { "rare changes at 192 kHz", 24, 192000.0, true, 0.05f, true, true, true, 200 } })
-        runScenario (scenario);
+        for (auto baseline : { false, true })
+            runScenario (scenario, baseline);
 }

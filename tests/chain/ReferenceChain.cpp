@@ -255,7 +255,11 @@ void ReferenceChain::processWow (float* left, float* right, int numSamples) noex
         if (wowRate <= 0.0f)
             wowRate = 0.0001f;
 
-        const auto s = std::sin (wowPhase);
+        // The correctly rounded float sine. The original called the float overload, whose
+        // result differs from it in the last bit for about one argument in eighty (and between
+        // the C library's own variants for different processors); the engine now computes the
+        // correctly rounded value, and so does this reference.
+        const auto s = (float) std::sin ((double) wowPhase);
         wowPhase += wowRate * twoPi / wowSampleRate;
 
         while (wowPhase > twoPi)
