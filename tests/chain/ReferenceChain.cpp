@@ -283,6 +283,11 @@ float ReferenceChain::DelayLine::process (float x, float delay) noexcept
     else if (position >= length)
         position -= length;
 
+    // A position a hair below 0 rounds to exactly the length when the length is added; that is
+    // the ring's point 0, and reading from there would run one sample past the guard samples.
+    if (position >= length)
+        position -= length;
+
     const auto index = (int) position;
     const auto fraction = position - (float) index;
     const auto p0 = line[index];
