@@ -114,6 +114,7 @@ namespace
     inline Lane1 squareRoot (Lane1 a) noexcept          { return std::sqrt (a.v); }
     inline Lane1 positiveSquareRoot (Lane1 a) noexcept  { return a.v > 0.0 ? std::sqrt (a.v) : 0.0; }
     inline Lane1 atLeast (Lane1 a, double b) noexcept   { return std::max (a.v, b); }
+    inline Lane1 broadcast1 (double x) noexcept         { return x; }
 
     inline void reduceQuadrant (Lane1 w, Lane1& r, Lane1& k, std::int64_t& quadrant) noexcept
     {
@@ -206,14 +207,29 @@ namespace
     struct Lane4
     {
         __m256d v;
+
+        QM_TARGET_AVX2 Lane4 (__m256d x) noexcept : v (x) {}
+        QM_TARGET_AVX2 Lane4 (double x) noexcept : v (_mm256_set1_pd (x)) {}
+
+        QM_TARGET_AVX2 static Lane4 load (const float* p) noexcept   { return { _mm256_cvtps_pd (_mm_loadu_ps (p)) }; }
+        QM_TARGET_AVX2 void store (float* p) const noexcept          { _mm_storeu_ps (p, _mm256_cvtpd_ps (v)); }
     };
 
     QM_TARGET_AVX2 inline Lane4 operator+ (Lane4 a, Lane4 b) noexcept   { return { _mm256_add_pd (a.v, b.v) }; }
     QM_TARGET_AVX2 inline Lane4 operator- (Lane4 a, Lane4 b) noexcept   { return { _mm256_sub_pd (a.v, b.v) }; }
     QM_TARGET_AVX2 inline Lane4 operator* (Lane4 a, Lane4 b) noexcept   { return { _mm256_mul_pd (a.v, b.v) }; }
+    QM_TARGET_AVX2 inline Lane4 operator/ (Lane4 a, Lane4 b) noexcept   { return { _mm256_div_pd (a.v, b.v) }; }
     QM_TARGET_AVX2 inline Lane4 broadcast (double x) noexcept           { return { _mm256_set1_pd (x) }; }
+    QM_TARGET_AVX2 inline Lane4 squareRoot (Lane4 a) noexcept           { return { _mm256_sqrt_pd (a.v) }; }
 
-    QM_TARGET_AVX2 inline Lane4 sine (Lane4 w) noexcept
+    QM_TARGET_AVX2 inline Lane4 positiveSquareRoot (Lane4 a) noexcept
+    {
+        return { _mm256_and_pd (_mm256_cmp_pd (a.v, _mm256_setzero_pd(), _CMP_GT_OQ), _mm256_sqrt_pd (a.v)) };
+    }
+
+    QM_TARGET_AVX2 inline Lane4 atLeast (Lane4 a, double b) noexcept    { return { _mm256_max_pd (a.v, _mm256_set1_pd (b)) }; }
+
+    QM_TARGET_AVX2 inline void sinCos (Lane4 w, Lane4& sine, Lane4& cosine) noexcept
     {
         const auto shifted = _mm256_add_pd (_mm256_mul_pd (w.v, _mm256_set1_pd (twoOverPi)), _mm256_set1_pd (roundingMagic));
         const Lane4 k { _mm256_sub_pd (shifted, _mm256_set1_pd (roundingMagic)) };
@@ -225,106 +241,205 @@ namespace
         const auto c = (broadcast (1.0) - broadcast (0.5) * z) + (z * z) * (broadcast (cos4) + z * (broadcast (cos6) + z * (broadcast (cos8)
                          + z * (broadcast (cos10) + z * (broadcast (cos12) + z * (broadcast (cos14) + z * (broadcast (cos16) + z * broadcast (cos18))))))));
 
+        // Bit 0 of the quadrant swaps sine and cosine, bit 1 negates the sine, and bit 1 of
+        // quadrant + 1 negates the cosine.
         const auto quadrant = _mm256_castpd_si256 (shifted);
-        const auto swap = _mm256_castsi256_pd (_mm256_cmpeq_epi64 (_mm256_and_si256 (quadrant, _mm256_set1_epi64x (1)), _mm256_set1_epi64x (1)));
-        const auto sign = _mm256_castsi256_pd (_mm256_slli_epi64 (_mm256_srli_epi64 (quadrant, 1), 63));
-        return { _mm256_xor_pd (_mm256_blendv_pd (s.v, c.v, swap), sign) };
+        const auto one64 = _mm256_set1_epi64x (1);
+        const auto swap = _mm256_castsi256_pd (_mm256_cmpeq_epi64 (_mm256_and_si256 (quadrant, one64), one64));
+        const auto sineSign = _mm256_castsi256_pd (_mm256_slli_epi64 (_mm256_srli_epi64 (quadrant, 1), 63));
+        const auto cosineSign = _mm256_castsi256_pd (_mm256_slli_epi64 (_mm256_srli_epi64 (_mm256_add_epi64 (quadrant, one64), 1), 63));
+        sine = { _mm256_xor_pd (_mm256_blendv_pd (s.v, c.v, swap), sineSign) };
+        cosine = { _mm256_xor_pd (_mm256_blendv_pd (c.v, s.v, swap), cosineSign) };
+    }
+
+    QM_TARGET_AVX2 inline Lane4 sine (Lane4 w) noexcept
+    {
+        Lane4 s (0.0), c (0.0);
+        sinCos (w, s, c);
+        return s;
     }
    #endif
 
-    /** The make functions' operations in their order, on one or two samples. */
-    template <typename Lane>
-    inline void designLanes (BandShape shape, double sampleRate, Lane gain, Lane frequency, Lane q,
-                             Lane& b0, Lane& b1, Lane& b2, Lane& a1, Lane& a2) noexcept
+    /** Values of a run that do not change from sample to sample, worked out once with the same
+        operations the lanes would use. */
+    struct RunConstants
     {
-        const auto w0 = (Lane (twoPi) * atLeast (frequency, 2.0)) / Lane (sampleRate);
-        const auto A = positiveSquareRoot (gain);
-        Lane s (0.0), c (0.0);
-        sinCos (w0, s, c);
+        double twoPiOverRate, A, rootA, inverseA, sine, cosine, inverseQ;
+    };
+
+    /** The cookbook designs for the lanes' samples, in double precision. Where the make
+        functions divide, this multiplies by a reciprocal (constant over the run, or one
+        division per sample for a0): the doubles then differ in their last bit or so, far
+        below the float rounding of the results. Only the quantities that move are computed
+        per sample. */
+    template <typename Lane, bool gainMoves, bool frequencyMoves, bool qMoves>
+    forcedinline void designLanes (BandShape shape, const RunConstants& k, const BandRamps& ramps, int i,
+                                   float* const (&destination)[5], Lane one) noexcept
+    {
+        Lane A (k.A), rootA (k.rootA), inverseA (k.inverseA), s (k.sine), c (k.cosine), inverseQ (k.inverseQ);
+
+        if constexpr (gainMoves)
+        {
+            A = positiveSquareRoot (Lane::load (ramps.gains + i));
+
+            if (shape == BandShape::peak)
+                inverseA = one / A;
+            else
+                rootA = squareRoot (A);
+        }
+
+        if constexpr (frequencyMoves)
+            sinCos (atLeast (Lane::load (ramps.frequencies + i), 2.0) * Lane (k.twoPiOverRate), s, c);
+
+        if constexpr (qMoves)
+            if (shape == BandShape::peak)
+                inverseQ = one / Lane::load (ramps.qs + i);
+
+        Lane b0 (0.0), b1 (0.0), b2 (0.0), a1 (0.0), a2 (0.0);
 
         if (shape == BandShape::peak)
         {
-            const auto alpha = (s * 0.5) / q;
-            const auto a0 = 1.0 + alpha / A;
-            b0 = (1.0 + alpha * A) / a0;
-            b1 = (-2.0 * c) / a0;
-            b2 = (1.0 - alpha * A) / a0;
+            const auto alpha = (s * Lane (0.5)) * inverseQ;
+            const auto alphaOverA = alpha * inverseA;
+            const auto r = one / (one + alphaOverA);
+            b0 = (one + alpha * A) * r;
+            b1 = (Lane (-2.0) * c) * r;
+            b2 = (one - alpha * A) * r;
             a1 = b1;
-            a2 = (1.0 - alpha / A) / a0;
-            return;
-        }
-
-        const auto t = (squareRoot (A) * s) / 0.7;
-        const auto plus = A + 1.0;
-        const auto minus = A - 1.0;
-
-        if (shape == BandShape::lowShelf)
-        {
-            const auto a0 = ((plus + minus * c) + t);
-            b0 = (A * ((plus - minus * c) + t)) / a0;
-            b1 = ((2.0 * A) * (minus - plus * c)) / a0;
-            b2 = (A * ((plus - minus * c) - t)) / a0;
-            a1 = (-2.0 * (minus + plus * c)) / a0;
-            a2 = ((plus + minus * c) - t) / a0;
+            a2 = (one - alphaOverA) * r;
         }
         else
         {
-            const auto a0 = ((plus - minus * c) + t);
-            b0 = (A * ((plus + minus * c) + t)) / a0;
-            b1 = ((-2.0 * A) * (minus + plus * c)) / a0;
-            b2 = (A * ((plus + minus * c) - t)) / a0;
-            a1 = (2.0 * (minus - plus * c)) / a0;
-            a2 = ((plus - minus * c) - t) / a0;
+            const auto t = (rootA * s) * Lane (1.0 / 0.7);
+            const auto plus = A + one;
+            const auto minus = A - one;
+
+            if (shape == BandShape::lowShelf)
+            {
+                const auto r = one / ((plus + minus * c) + t);
+                b0 = (A * ((plus - minus * c) + t)) * r;
+                b1 = ((Lane (2.0) * A) * (minus - plus * c)) * r;
+                b2 = (A * ((plus - minus * c) - t)) * r;
+                a1 = (Lane (-2.0) * (minus + plus * c)) * r;
+                a2 = ((plus + minus * c) - t) * r;
+            }
+            else
+            {
+                const auto r = one / ((plus - minus * c) + t);
+                b0 = (A * ((plus + minus * c) + t)) * r;
+                b1 = ((Lane (-2.0) * A) * (minus + plus * c)) * r;
+                b2 = (A * ((plus + minus * c) - t)) * r;
+                a1 = (Lane (2.0) * (minus - plus * c)) * r;
+                a2 = ((plus - minus * c) - t) * r;
+            }
+        }
+
+        b0.store (destination[0] + i);
+        b1.store (destination[1] + i);
+        b2.store (destination[2] + i);
+        a1.store (destination[3] + i);
+        a2.store (destination[4] + i);
+    }
+
+    RunConstants makeRunConstants (double sampleRate, const BandRamps& ramps) noexcept
+    {
+        RunConstants k {};
+        k.twoPiOverRate = twoPi / sampleRate;
+        const auto A = positiveSquareRoot (Lane1 ((double) ramps.gains[0]));
+        k.A = A.v;
+        k.rootA = squareRoot (A).v;
+        k.inverseA = (Lane1 (1.0) / A).v;
+        Lane1 s (0.0), c (0.0);
+        sinCos (atLeast (Lane1 ((double) ramps.frequencies[0]), 2.0) * Lane1 (k.twoPiOverRate), s, c);
+        k.sine = s.v;
+        k.cosine = c.v;
+        k.inverseQ = ramps.qs != nullptr ? 1.0 / (double) ramps.qs[0] : 1.0;
+        return k;
+    }
+
+    template <typename Lane, int width>
+    forcedinline void designRunWith (BandShape shape, const RunConstants& k, const BandRamps& ramps, int start, int end,
+                                     float* const (&destination)[5], Lane one) noexcept
+    {
+        const auto moves = (ramps.gainMoves ? 1 : 0) + (ramps.frequencyMoves ? 2 : 0) + (ramps.qMoves ? 4 : 0);
+
+        for (int i = start; i + width <= end; i += width)
+        {
+            switch (moves)
+            {
+                case 0:  designLanes<Lane, false, false, false> (shape, k, ramps, i, destination, one); break;
+                case 1:  designLanes<Lane, true, false, false> (shape, k, ramps, i, destination, one); break;
+                case 2:  designLanes<Lane, false, true, false> (shape, k, ramps, i, destination, one); break;
+                case 3:  designLanes<Lane, true, true, false> (shape, k, ramps, i, destination, one); break;
+                case 4:  designLanes<Lane, false, false, true> (shape, k, ramps, i, destination, one); break;
+                case 5:  designLanes<Lane, true, false, true> (shape, k, ramps, i, destination, one); break;
+                case 6:  designLanes<Lane, false, true, true> (shape, k, ramps, i, destination, one); break;
+                default: designLanes<Lane, true, true, true> (shape, k, ramps, i, destination, one); break;
+            }
         }
     }
 
-    template <typename Lane>
-    inline void designAt (BandShape shape, double sampleRate, const float* gains, const float* frequencies, const float* qs,
-                          int i, float* b0, float* b1, float* b2, float* a1, float* a2) noexcept
+    bool anglesAreReducible (double sampleRate, const BandRamps& ramps, int numSamples) noexcept
     {
-        Lane c0 (0.0), c1 (0.0), c2 (0.0), c3 (0.0), c4 (0.0);
-        const auto q = shape == BandShape::peak ? Lane::load (qs + i) : Lane (1.0);
-        designLanes (shape, sampleRate, Lane::load (gains + i), Lane::load (frequencies + i), q, c0, c1, c2, c3, c4);
-        c0.store (b0 + i);
-        c1.store (b1 + i);
-        c2.store (b2 + i);
-        c3.store (a1 + i);
-        c4.store (a2 + i);
+        // The quick reduction is exact only for moderate angles; absurd rates take the library.
+        for (int i = 0; i < numSamples; ++i)
+            if (! (twoPi * std::max ((double) ramps.frequencies[i], 2.0) / sampleRate <= largestReducibleAngle))
+                return false;
+
+        return true;
+    }
+
+    void designWithLibrary (BandShape shape, double sampleRate, const BandRamps& ramps, int numSamples,
+                            float* const (&destination)[5]) noexcept
+    {
+        for (int j = 0; j < numSamples; ++j)
+        {
+            const auto c = makeBand (shape, sampleRate, ramps.frequencies[j], ramps.qs != nullptr ? ramps.qs[j] : 1.0, ramps.gains[j]);
+            destination[0][j] = c.b0;
+            destination[1][j] = c.b1;
+            destination[2][j] = c.b2;
+            destination[3][j] = c.a1;
+            destination[4][j] = c.a2;
+        }
     }
 }
 
-void designBandRun (BandShape shape, double sampleRate, const float* gains, const float* frequencies, const float* qs,
-                    int numSamples, float* b0, float* b1, float* b2, float* a1, float* a2) noexcept
+void designBandRun (BandShape shape, double sampleRate, const BandRamps& ramps, int numSamples,
+                    float* const (&destination)[5]) noexcept
 {
-    // The quick reduction is exact only for moderate angles; absurd rates take the library.
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if (! (twoPi * std::max ((double) frequencies[i], 2.0) / sampleRate <= largestReducibleAngle))
-        {
-            for (int j = 0; j < numSamples; ++j)
-            {
-                const auto c = makeBand (shape, sampleRate, frequencies[j], qs != nullptr ? qs[j] : 1.0, gains[j]);
-                b0[j] = c.b0;
-                b1[j] = c.b1;
-                b2[j] = c.b2;
-                a1[j] = c.a1;
-                a2[j] = c.a2;
-            }
+    if (numSamples <= 0)
+        return;
 
-            return;
-        }
-    }
+    if (! anglesAreReducible (sampleRate, ramps, numSamples))
+        return designWithLibrary (shape, sampleRate, ramps, numSamples, destination);
 
-    int i = 0;
+    const auto k = makeRunConstants (sampleRate, ramps);
+    auto done = 0;
 
    #if QM_BAND_SSE2
-    for (; i + 2 <= numSamples; i += 2)
-        designAt<Lane2> (shape, sampleRate, gains, frequencies, qs, i, b0, b1, b2, a1, a2);
+    designRunWith<Lane2, 2> (shape, k, ramps, 0, numSamples, destination, Lane2 (1.0));
+    done = numSamples & ~1;
    #endif
 
-    for (; i < numSamples; ++i)
-        designAt<Lane1> (shape, sampleRate, gains, frequencies, qs, i, b0, b1, b2, a1, a2);
+    designRunWith<Lane1, 1> (shape, k, ramps, done, numSamples, destination, Lane1 (1.0));
 }
+
+#if QM_AVX2
+QM_TARGET_AVX2 void designBandRunAvx2 (BandShape shape, double sampleRate, const BandRamps& ramps, int numSamples,
+                                       float* const (&destination)[5]) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    if (! anglesAreReducible (sampleRate, ramps, numSamples))
+        return designWithLibrary (shape, sampleRate, ramps, numSamples, destination);
+
+    const auto k = makeRunConstants (sampleRate, ramps);
+    designRunWith<Lane4, 4> (shape, k, ramps, 0, numSamples, destination, broadcast (1.0));
+    const auto done = numSamples & ~3;
+    designRunWith<Lane1, 1> (shape, k, ramps, done, numSamples, destination, Lane1 (1.0));
+}
+#endif
 
 //==============================================================================
 void sineRun (const float* phases, float* destination, int numSamples) noexcept

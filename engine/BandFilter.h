@@ -48,14 +48,29 @@ enum class BandShape { lowShelf, peak, highShelf };
 
 BiquadCoefficients makeBand (BandShape shape, double sampleRate, double frequency, double q, double gain) noexcept;
 
-/** The same designs for a run of ramp values at once (one gain, frequency and Q per sample; Q
-    is ignored by the shelves), for the samples where a band's ramps move. Every operation is
-    the double-precision one of the make functions, in the same order, computed two samples at
-    a time; only the sine and cosine come from a polynomial accurate to about one double ulp
-    instead of the C library, so a coefficient can differ from the make functions' in its last
-    float bit, rarely. Writes the five coefficients to the five arrays. */
-void designBandRun (BandShape shape, double sampleRate, const float* gains, const float* frequencies, const float* qs,
-                    int numSamples, float* b0, float* b1, float* b2, float* a1, float* a2) noexcept;
+/** A run of ramp values for one band: gain, frequency and Q per sample (Q may be null for
+    the shelves), and which of them move (a ramp that does not move holds one value). */
+struct BandRamps
+{
+    const float* gains;
+    const float* frequencies;
+    const float* qs;
+    bool gainMoves, frequencyMoves, qMoves;
+};
+
+/** The same designs for a run of ramp values at once, for the samples where a band's ramps
+    move: double precision, two or four samples at a time. The sine and cosine come from a
+    reduction and polynomials accurate to about one double ulp instead of the C library, and
+    where the make functions divide, this multiplies by a reciprocal: the doubles differ from
+    the make functions' in the last bit or so, so a float coefficient can differ in its last
+    bit, rarely. Writes coefficient k of sample i to destination[k][i]. */
+void designBandRun (BandShape shape, double sampleRate, const BandRamps& ramps, int numSamples,
+                    float* const (&destination)[5]) noexcept;
+
+#if QM_AVX2
+QM_TARGET_AVX2 void designBandRunAvx2 (BandShape shape, double sampleRate, const BandRamps& ramps, int numSamples,
+                                       float* const (&destination)[5]) noexcept;
+#endif
 
 /** The sine of each float argument (radians, up to about 1e5), through the same reduction and
     double-precision polynomials as the coefficient runs and rounded to float once: the

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
  #define QM_CHAIN_SSE2 1
@@ -37,7 +39,6 @@ namespace
     };
 
     constexpr Affine oneDraw { 0x5deece66dULL, 11 };
-    constexpr Affine twoDraws { (0x5deece66dULL * 0x5deece66dULL) & seedMask, (0x5deece66dULL * 11 + 11) & seedMask };
 
     Affine draws (int count) noexcept
     {
@@ -64,6 +65,84 @@ namespace
     void skipRandomFloats (juce::Random& random, int count) noexcept
     {
         random.setSeed ((juce::int64) draws (count).apply ((juce::uint64) random.getSeed()));
+    }
+
+    /** The next `count` values of nextFloat, four at a time from one seed. */
+    void fillRandomFloats (juce::Random& random, float* destination, int count) noexcept
+    {
+        const auto a1 = draws (1), a2 = draws (2), a3 = draws (3), a4 = draws (4);
+        auto seed = (juce::uint64) random.getSeed();
+        int i = 0;
+
+        for (; i + 4 <= count; i += 4)
+        {
+            destination[i] = randomFloatAt (a1.apply (seed));
+            destination[i + 1] = randomFloatAt (a2.apply (seed));
+            destination[i + 2] = randomFloatAt (a3.apply (seed));
+            destination[i + 3] = randomFloatAt (a4.apply (seed));
+            seed = a4.apply (seed);
+        }
+
+        for (; i < count; ++i)
+        {
+            seed = a1.apply (seed);
+            destination[i] = randomFloatAt (seed);
+        }
+
+        random.setSeed ((juce::int64) seed);
+    }
+
+   #if QM_AVX2
+    /** The same, four draws per AVX2 register: the 48-bit products come from 32-bit ones, and
+        the 32-bit values become floats in two exact halves added once, which rounds as a
+        direct conversion does. */
+    QM_TARGET_AVX2 void fillRandomFloatsAvx2 (juce::Random& random, float* destination, int count) noexcept
+    {
+        const Affine steps[] { draws (1), draws (2), draws (3), draws (4) };
+        const auto multipliers = _mm256_setr_epi64x ((long long) steps[0].multiplier, (long long) steps[1].multiplier,
+                                                     (long long) steps[2].multiplier, (long long) steps[3].multiplier);
+        const auto multipliersHigh = _mm256_srli_epi64 (multipliers, 32);
+        const auto increments = _mm256_setr_epi64x ((long long) steps[0].increment, (long long) steps[1].increment,
+                                                    (long long) steps[2].increment, (long long) steps[3].increment);
+        const auto mask = _mm256_set1_epi64x ((long long) seedMask);
+        const auto evenLanes = _mm256_setr_epi32 (0, 2, 4, 6, 0, 2, 4, 6);
+        const auto scale = _mm_set1_ps (1.0f / 4294967296.0f);
+        const auto one = _mm_set1_ps (1.0f);
+        const auto belowOne = _mm_set1_ps (1.0f - std::numeric_limits<float>::epsilon());
+        auto seed = (juce::uint64) random.getSeed();
+        int i = 0;
+
+        for (; i + 4 <= count; i += 4)
+        {
+            const auto seeds = _mm256_set1_epi64x ((long long) seed);
+            const auto low = _mm256_mul_epu32 (seeds, multipliers);
+            const auto middle = _mm256_add_epi64 (_mm256_mul_epu32 (_mm256_srli_epi64 (seeds, 32), multipliers),
+                                                  _mm256_mul_epu32 (seeds, multipliersHigh));
+            const auto next = _mm256_and_si256 (_mm256_add_epi64 (_mm256_add_epi64 (low, _mm256_slli_epi64 (middle, 32)), increments), mask);
+            const auto values = _mm256_castsi256_si128 (_mm256_permutevar8x32_epi32 (_mm256_srli_epi64 (next, 16), evenLanes));
+            const auto high = _mm_cvtepi32_ps (_mm_srli_epi32 (values, 16));
+            const auto lowHalf = _mm_cvtepi32_ps (_mm_and_si128 (values, _mm_set1_epi32 (0xffff)));
+            const auto result = _mm_mul_ps (_mm_add_ps (_mm_mul_ps (high, _mm_set1_ps (65536.0f)), lowHalf), scale);
+            _mm_storeu_ps (destination + i, _mm_blendv_ps (result, belowOne, _mm_cmpeq_ps (result, one)));
+            seed = steps[3].apply (seed);
+        }
+
+        random.setSeed ((juce::int64) seed);
+        fillRandomFloats (random, destination + i, count - i);
+    }
+   #endif
+
+    /** For a positive float: the top of its binade (a power of two) and its ulp, as doubles,
+        read from its bits. */
+    inline void binadeOf (float value, double& top, double& unit) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &value, sizeof (bits));
+        const auto exponent = (int) ((bits >> 23) & 0xff) - 127;   // value in [2^exponent, 2^(exponent + 1))
+        const auto topBits = (std::uint64_t) (exponent + 1 + 1023) << 52;
+        const auto unitBits = (std::uint64_t) (exponent - 23 + 1023) << 52;
+        std::memcpy (&top, &topBits, sizeof (top));
+        std::memcpy (&unit, &unitBits, sizeof (unit));
     }
 
     /** A ramp in local variables: exactly TorvexSmoothedValue, for the drift gains whose
@@ -356,6 +435,9 @@ void QuillmereChain::prepareBandCoefficients (int index, int numSamples, bool fo
 
     auto* const c = bandCoefficients[index];
     auto rampedLength = length;
+    const auto gainMoves = band.gainRamp.isSmoothing() || rampGain[0] != rampGain[length - 1];
+    const auto frequencyMoves = band.freqRamp.isSmoothing() || rampFrequency[0] != rampFrequency[length - 1];
+    const auto qMoves = hasQ && (band.qRamp.isSmoothing() || rampQ[0] != rampQ[length - 1]);
 
     // Once every ramp has arrived, the values are the targets: that last set comes from the
     // library design, so settled coefficients are exactly those of the formulas.
@@ -371,7 +453,17 @@ void QuillmereChain::prepareBandCoefficients (int index, int numSamples, bool fo
         c[4][last] = settled.a2;
     }
 
-    designBandRun (shape, sampleRate, rampGain, rampFrequency, rampQ, rampedLength, c[0], c[1], c[2], c[3], c[4]);
+    // A ramp that ends inside the run holds its target from there on, so "moves" means it
+    // changes anywhere in the run.
+    const BandRamps ramps { rampGain, rampFrequency, hasQ ? rampQ : nullptr, gainMoves, frequencyMoves, qMoves };
+    float* const destination[5] { c[0], c[1], c[2], c[3], c[4] };
+
+   #if QM_AVX2
+    if (useAvx2)
+        designBandRunAvx2 (shape, sampleRate, ramps, rampedLength, destination);
+    else
+   #endif
+        designBandRun (shape, sampleRate, ramps, rampedLength, destination);
 
     const auto last = length - 1;
     band.coefficients = { c[0][last], c[1][last], c[2][last], c[3][last], c[4][last] };
@@ -421,10 +513,8 @@ forcedinline void QuillmereChain::computeWowPhases (int numSamples) noexcept
         {
             if (phase > 0.0f && increment > 0.0f)
             {
-                int exponent = 0;
-                std::frexp (phase, &exponent);
-                const auto top = std::ldexp (1.0, exponent);
-                const auto unit = std::ldexp (1.0, exponent - 24);
+                double top = 0.0, unit = 0.0;
+                binadeOf (phase, top, unit);
                 const auto units = (double) increment / unit;
                 const auto whole = std::floor (units);
                 const auto fraction = units - whole;
@@ -528,24 +618,57 @@ forcedinline void QuillmereChain::computeSources (int numSamples) noexcept
     }
 }
 
-/*  The drift generator and the drift gains, ramps whose targets change on every sample: a
-    subtraction, a division and an addition in a row, the longest recursion of the chain. It
+/*  The drift gains' targets, 1 - d * amount with d a random number scaled plus the LFO, left
+    and right interleaved; the random numbers are in place already.
+*/
+forcedinline void QuillmereChain::computeDriftTargets (int numSamples) noexcept
+{
+    if (driftAmountPerSample)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto a = driftAmounts[i];
+            driftTargets[2 * i] = 1.0f - (driftTargets[2 * i] * 0.0096f + lfoLeftValues[i]) * a;
+            driftTargets[2 * i + 1] = 1.0f - a * (driftTargets[2 * i + 1] * 0.0088f + lfoRightValues[i]);
+        }
+
+        return;
+    }
+
+    // A settled amount gives its target on every sample.
+    const auto a = driftAmount.getTargetValue();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        driftTargets[2 * i] = 1.0f - (driftTargets[2 * i] * 0.0096f + lfoLeftValues[i]) * a;
+        driftTargets[2 * i + 1] = 1.0f - a * (driftTargets[2 * i + 1] * 0.0088f + lfoRightValues[i]);
+    }
+}
+
+/*  The drift gains, ramps whose targets change on every sample: the new step is the distance
+    to the target divided by the ramp length, and the gain moves by it, every sample. That
+    subtraction, division and addition in a row are the longest recursion of the chain. It
     does not depend on the signal, so it runs inside the filter loop, one sample per step, and
-    overlaps with the filters' own recursions. Both gains share the lanes of one register; a
-    repeated target (rare), which leaves a ramp running, takes the scalar path.
+    overlaps with the filters' own recursions; both gains share the lanes of one register.
+
+    The division is taken off the recursion: the step times the rounded reciprocal of the
+    length lies within one float ulp of the divided step (checked over 2e8 cases; four ulps
+    are allowed for), and the gain needs the step only through the rounded sum gain + step.
+    When that sum rounds the same for the step estimate four ulps below and above, it is the
+    sum the exact step gives, exactly. Otherwise (rarely), and for repeated targets, which
+    leave a ramp running with its old step, the steps come from the division as in
+    TorvexSmoothedValue.
 */
 class QuillmereChain::DriftWork
 {
 public:
     forcedinline explicit DriftWork (QuillmereChain& owner) noexcept
-        : chain (owner), gainLeft (owner.driftGainLeft), gainRight (owner.driftGainRight),
-          seed ((juce::uint64) owner.driftRandom.getSeed()),
-          amountsPerSample (owner.driftAmountPerSample ? owner.driftAmounts : nullptr),
-          amount (owner.driftAmount.getTargetValue())
+        : chain (owner), gainLeft (owner.driftGainLeft), gainRight (owner.driftGainRight)
     {
        #if QM_CHAIN_SSE2
         vectorRamps = gainLeft.length >= 2 && gainRight.length >= 2;
         lengths = _mm_setr_ps (gainLeft.lengthAsFloat, gainRight.lengthAsFloat, 1.0f, 1.0f);
+        reciprocals = _mm_div_ps (_mm_set1_ps (1.0f), lengths);
         rampsToLanes();
        #endif
     }
@@ -558,39 +681,34 @@ public:
 
         gainLeft.storeInto (chain.driftGainLeft);
         gainRight.storeInto (chain.driftGainRight);
-        chain.driftRandom.setSeed ((juce::int64) seed);
     }
 
     forcedinline void operator() (int i) noexcept
     {
-        stepDrift (i);
-    }
-
-private:
-    forcedinline void stepDrift (int i) noexcept
-    {
-        // Two draws of the generator, left then right; both come from the seed before them.
-        const auto randomLeft = randomFloatAt (oneDraw.apply (seed));
-        seed = twoDraws.apply (seed);
-        const auto randomRight = randomFloatAt (seed);
-
-        const auto a = amountsPerSample != nullptr ? amountsPerSample[i] : amount;
-        const auto lfoLeft = chain.lfoLeftValues[i];
-        const auto lfoRight = chain.lfoRightValues[i];
+        const auto* targets = chain.driftTargets + 2 * i;
 
        #if QM_CHAIN_SSE2
         if (vectorRamps)
         {
-            const auto drift = _mm_add_ps (_mm_mul_ps (_mm_unpacklo_ps (_mm_set_ss (randomLeft), _mm_set_ss (randomRight)),
-                                                       _mm_setr_ps (0.0096f, 0.0088f, 0.0f, 0.0f)),
-                                           _mm_unpacklo_ps (_mm_set_ss (lfoLeft), _mm_set_ss (lfoRight)));
-            const auto newTarget = _mm_sub_ps (_mm_set1_ps (1.0f), _mm_mul_ps (drift, _mm_set1_ps (a)));
+            const auto newTarget = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (targets)));
+            const auto difference = _mm_sub_ps (newTarget, current);
+            const auto estimate = _mm_mul_ps (difference, reciprocals);
+            const auto moved = _mm_add_ps (current, estimate);
 
-            if ((_mm_movemask_ps (_mm_cmpeq_ps (newTarget, target)) & 3) == 0)
+            const auto estimateBits = _mm_castps_si128 (estimate);
+            const auto low = _mm_add_ps (current, _mm_castsi128_ps (_mm_sub_epi32 (estimateBits, _mm_set1_epi32 (4))));
+            const auto high = _mm_add_ps (current, _mm_castsi128_ps (_mm_add_epi32 (estimateBits, _mm_set1_epi32 (4))));
+            const auto sure = _mm_and_ps (_mm_cmpeq_ps (low, high),
+                                          _mm_cmpge_ps (_mm_and_ps (estimate, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))),
+                                                        _mm_set1_ps (1.0e-30f)));
+            const auto retarget = _mm_cmpneq_ps (newTarget, target);
+
+            if (likely ((_mm_movemask_ps (_mm_and_ps (sure, retarget)) & 3) == 3))
             {
-                steps = _mm_div_ps (_mm_sub_ps (newTarget, current), lengths);
-                current = _mm_add_ps (current, steps);
+                current = moved;
                 target = newTarget;
+                lastDifference = difference;
+                stepsFromDifference = true;
                 _mm_store_ss (chain.driftGains[0] + i, current);
                 _mm_store_ss (chain.driftGains[1] + i, _mm_shuffle_ps (current, current, _MM_SHUFFLE (1, 1, 1, 1)));
                 gainLeft.countdown = gainLeft.length - 1;
@@ -602,13 +720,23 @@ private:
         }
        #endif
 
-        gainLeft.setTargetValue (1.0f - (randomLeft * 0.0096f + lfoLeft) * a);
-        gainRight.setTargetValue (1.0f - a * (randomRight * 0.0088f + lfoRight));
+        gainLeft.setTargetValue (targets[0]);
+        gainRight.setTargetValue (targets[1]);
         chain.driftGains[0][i] = gainLeft.getNextValue();
         chain.driftGains[1][i] = gainRight.getNextValue();
 
        #if QM_CHAIN_SSE2
         rampsToLanes();
+       #endif
+    }
+
+private:
+    static forcedinline bool likely (bool condition) noexcept
+    {
+       #if defined (__GNUC__) || defined (__clang__)
+        return __builtin_expect (condition, true);
+       #else
+        return condition;
        #endif
     }
 
@@ -618,10 +746,15 @@ private:
         current = _mm_setr_ps (gainLeft.current, gainRight.current, 0.0f, 0.0f);
         target = _mm_setr_ps (gainLeft.target, gainRight.target, 0.0f, 0.0f);
         steps = _mm_setr_ps (gainLeft.step, gainRight.step, 0.0f, 0.0f);
+        stepsFromDifference = false;
     }
 
     forcedinline void lanesToRamps() noexcept
     {
+        // The steps of the last retarget, exactly as the ramps divide them.
+        if (stepsFromDifference)
+            steps = _mm_div_ps (lastDifference, lengths);
+
         alignas (16) float lanes[3][4];
         _mm_store_ps (lanes[0], current);
         _mm_store_ps (lanes[1], target);
@@ -635,14 +768,12 @@ private:
     }
 
     bool vectorRamps = false;
-    __m128 lengths, current, target, steps;
+    bool stepsFromDifference = false;
+    __m128 lengths, reciprocals, current, target, steps, lastDifference;
    #endif
 
     QuillmereChain& chain;
     LocalRamp gainLeft, gainRight;
-    juce::uint64 seed;
-    const float* amountsPerSample;
-    float amount;
 };
 
 forcedinline void QuillmereChain::processDrift (float* left, float* right, int numSamples, bool driftMoves) noexcept
@@ -677,13 +808,20 @@ forcedinline void QuillmereChain::processWow (float* left, float* right, int num
     auto& line = wowDelay;
     const auto start = line.writeIndex;
 
-    std::copy (left, left + numSamples, line.left + length);
-    std::copy (right, right + numSamples, line.right + length);
+    if (line.end + numSamples > StereoDelayLine::capacity)
+    {
+        std::copy (line.left + line.end - length, line.left + line.end, line.left);
+        std::copy (line.right + line.end - length, line.right + line.end, line.right);
+        line.end = length;
+    }
 
-    // Sample i of the run sits at history[length + i]; a ring slot written d steps before it
-    // sits at history[length + i - d].
-    const auto* historyLeft = line.left + length;
-    const auto* historyRight = line.right + length;
+    std::copy (left, left + numSamples, line.left + line.end);
+    std::copy (right, right + numSamples, line.right + line.end);
+
+    // Sample i of the run sits at history[i]; a ring slot written d steps before it sits at
+    // history[i - d].
+    const auto* historyLeft = line.left + line.end;
+    const auto* historyRight = line.right + line.end;
 
     if (! wowMoves)
     {
@@ -745,8 +883,7 @@ forcedinline void QuillmereChain::processWow (float* left, float* right, int num
         interpolateWow (historyLeft, historyRight, left, right, numSamples);
     }
 
-    std::copy (line.left + numSamples, line.left + numSamples + length, line.left);
-    std::copy (line.right + numSamples, line.right + numSamples + length, line.right);
+    line.end += numSamples;
     line.writeIndex = (start + numSamples) % length;
 }
 
@@ -880,6 +1017,9 @@ void QuillmereChain::filterRun (float* left, float* right, int numSamples, const
 
     if (driftMoves)
     {
+        fillRandomFloats (driftRandom, driftTargets, 2 * numSamples);
+        computeDriftTargets (numSamples);
+
         DriftWork work (*this);
         cascade.process (left, right, numSamples, runs, work);
         work.finish();
@@ -910,6 +1050,9 @@ QM_TARGET_AVX2 void QuillmereChain::filterRunAvx2 (float* left, float* right, in
 
     if (driftMoves)
     {
+        fillRandomFloatsAvx2 (driftRandom, driftTargets, 2 * numSamples);
+        computeDriftTargets (numSamples);
+
         DriftWork work (*this);
         cascade.processAvx2 (left, right, numSamples, runs, work);
         work.finish();

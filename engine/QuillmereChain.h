@@ -105,6 +105,7 @@ private:
     void computeSources (int numSamples) noexcept;
 
     void computeWowPhases (int numSamples) noexcept;
+    void computeDriftTargets (int numSamples) noexcept;
 
     class DriftWork;
     void prepareBandCoefficients (int index, int numSamples, bool force, BandCascade::BandRun& run) noexcept;
@@ -121,13 +122,17 @@ private:
 
     /** The wow delay: a ring of wowLineLength samples per channel (plus three guard samples
         that mirror its start, so the four read taps never wrap), both channels at the same
-        write position. It is kept unrolled in time: the last wowLineLength samples, oldest
-        first, then the current run; the ring position still drives the read position, so the
-        taps land where the ring's would. */
+        write position. It is kept unrolled in time: the samples in the order they came, the
+        newest wowLineLength of them always before `end`; the ring position still drives the
+        read position, so the taps land where the ring's would. When the buffer is full, the
+        last wowLineLength samples move to its front (once every few thousand samples). */
     struct StereoDelayLine
     {
-        alignas (16) float left[wowLineLength + maxRun] {};
-        alignas (16) float right[wowLineLength + maxRun] {};
+        static constexpr int capacity = wowLineLength + 16 * maxRun;
+
+        alignas (16) float left[capacity] {};
+        alignas (16) float right[capacity] {};
+        int end = wowLineLength;
         int writeIndex = 0;
     };
 
@@ -162,6 +167,7 @@ private:
     alignas (16) float lfoRightValues[maxRun];
     alignas (16) float wowLfoValues[maxRun];
     alignas (16) float driftAmounts[maxRun];
+    alignas (16) float driftTargets[2 * maxRun];
     bool driftAmountPerSample = false;
     alignas (16) float driftGains[2][maxRun];
     alignas (16) float wowDelays[maxRun];

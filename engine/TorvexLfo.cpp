@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace VennacordeTorvex
 {
@@ -27,6 +29,19 @@ void TorvexLfo::setRate (float cyclesPerSecond) noexcept
 
 namespace
 {
+    /** For a positive float: the top of its binade (a power of two) and its ulp, as doubles,
+        read from its bits. */
+    inline void binadeOf (float value, double& top, double& unit) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &value, sizeof (bits));
+        const auto exponent = (int) ((bits >> 23) & 0xff) - 127;   // value in [2^exponent, 2^(exponent + 1))
+        const auto topBits = (std::uint64_t) (exponent + 1 + 1023) << 52;
+        const auto unitBits = (std::uint64_t) (exponent - 23 + 1023) << 52;
+        std::memcpy (&top, &topBits, sizeof (top));
+        std::memcpy (&unit, &unitBits, sizeof (unit));
+    }
+
     /*  The float recursion phase <- phase + increment, stepped while the phase (before each
         step) is below `limit`, a power of two, and at most maxSteps times; returns the number
         of steps. Inside the binade [2^e, 2^(e+1)) the floats are the multiples of u = 2^(e-23),
@@ -42,10 +57,8 @@ namespace
         {
             if (phase > 0.0f && increment > 0.0f)
             {
-                int exponent = 0;
-                std::frexp (phase, &exponent);
-                const auto top = std::ldexp (1.0, exponent);
-                const auto unit = std::ldexp (1.0, exponent - 24);
+                double top = 0.0, unit = 0.0;
+                binadeOf (phase, top, unit);
                 const auto units = (double) increment / unit;
                 const auto whole = std::floor (units);
                 const auto fraction = units - whole;
