@@ -382,7 +382,8 @@ namespace
     bool anglesAreReducible (double sampleRate, const BandRamps& ramps, int numSamples) noexcept
     {
         // The quick reduction is exact only for moderate angles; absurd rates take the library.
-        for (int i = 0; i < numSamples; ++i)
+        // A linear ramp's values lie between its first and its last.
+        for (auto i : { 0, numSamples - 1 })
             if (! (twoPi * std::max ((double) ramps.frequencies[i], 2.0) / sampleRate <= largestReducibleAngle))
                 return false;
 
