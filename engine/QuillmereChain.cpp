@@ -506,6 +506,13 @@ forcedinline void QuillmereChain::computeWowPhases (int numSamples) noexcept
         const auto increment = rate * twoPi / wowSampleRate;
         auto end = i + 1;
 
+       #if QM_CHAIN_SSE2
+        const auto value = _mm_set1_ps (wowLfoValues[i]);
+
+        while (end + 4 <= numSamples && _mm_movemask_ps (_mm_cmpneq_ps (_mm_loadu_ps (wowLfoValues + end), value)) == 0)
+            end += 4;
+       #endif
+
         while (end < numSamples && wowLfoValues[end] == wowLfoValues[i])
             ++end;
 

@@ -121,26 +121,21 @@ int TorvexLfo::advanceStretch (int maxSteps, float& half) noexcept
 
 void TorvexLfo::fillNextValues (float* destination, int n) noexcept
 {
+    // A settled depth gives the same product for a whole stretch.
+    const auto depthSettled = ! depth.isSmoothing();
+    const auto settledDepth = depth.getTargetValue();
+
     for (int i = 0; i < n;)
     {
         float half = 0.0f;
         const auto count = advanceStretch (n - i, half);
-        std::fill (destination + i, destination + i + count, half);
+        std::fill (destination + i, destination + i + count, depthSettled ? half * settledDepth : half);
         i += count;
     }
 
-    if (depth.isSmoothing())
-    {
+    if (! depthSettled)
         for (int i = 0; i < n; ++i)
             destination[i] = destination[i] * depth.getNextValue();
-    }
-    else
-    {
-        const auto value = depth.getTargetValue();
-
-        for (int i = 0; i < n; ++i)
-            destination[i] = destination[i] * value;
-    }
 }
 
 void TorvexLfo::skip (int n) noexcept
