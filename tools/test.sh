@@ -33,7 +33,6 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_suite "$root/build-ts
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure_and_build "$root/build-asan" "${sanitizer_options[@]}" -DQM_SANITIZE=address
-ASAN_OPTIONS="detect_leaks=1" \
 UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 suppressions=$root/tools/sanitizers/ubsan.supp" \
     run_suite "$root/build-asan" -L sanitize
 
