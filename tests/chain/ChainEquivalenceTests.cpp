@@ -222,9 +222,12 @@ namespace
 
 TEST (ChainEquivalence, SettledChainsMatchTheReferenceSampleForSample)
 {
+    // The long run meets the drift gains' rare cases: a target repeated from one sample to the
+    // next, and sums the shortcut cannot decide.
     for (const auto& scenario : { Scenario { "analog on, settled", 11, 48000.0, true, 0.0f, false, false, false, 300 },
                                   Scenario { "analog off, settled", 12, 44100.0, false, 0.0f, false, false, false, 300 },
-                                  Scenario { "analog on at 96 kHz", 13, 96000.0, true, 0.0f, false, false, false, 200 } })
+                                  Scenario { "analog on at 96 kHz", 13, 96000.0, true, 0.0f, false, false, false, 200 },
+                                  Scenario { "analog on, long", 14, 48000.0, true, 0.0f, false, false, false, 2500 } })
         for (auto baseline : { false, true })
             runScenario (scenario, baseline);
 }
@@ -237,7 +240,9 @@ TEST (ChainEquivalence, AutomatedChainsMatchTheReference)
                                   Scenario { "analog switched", 27, 44100.0, false, 0.2f, false, true, false, 400 },
                                   Scenario { "everything automated", 22, 44100.0, false, 0.2f, true, true, true, 400 },
                                   Scenario { "everything automated at 22 kHz", 23, 22050.0, true, 0.1f, true, true, true, 300 },
-                                  Scenario { "rare changes at 192 kHz", 24, 192000.0, true, 0.05f, true, true, true, 200 } })
+                                  Scenario { "rare changes at 192 kHz", 24, 192000.0, true, 0.05f, true, true, true, 200 },
+                                  Scenario { "everything automated at 8 kHz", 28, 8000.0, true, 0.2f, true, true, true, 300 },
+                                  Scenario { "80 Hz: parameter ramps of no length", 29, 80.0, true, 0.2f, true, true, true, 100 } })
         for (auto baseline : { false, true })
             runScenario (scenario, baseline);
 }
