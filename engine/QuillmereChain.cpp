@@ -783,29 +783,17 @@ private:
     LocalRamp gainLeft, gainRight;
 };
 
-forcedinline void QuillmereChain::processDrift (float* left, float* right, int numSamples, bool driftMoves) noexcept
+/** With "Analog" settled off every drift target is 1 - d * 0 = 1: the gains glide to unity
+    if they are not there yet. Otherwise the filter loop has worked them out. */
+forcedinline void QuillmereChain::prepareDriftGains (int numSamples, bool driftMoves) noexcept
 {
-    // The tiny offset keeps the products away from denormals; the targets change every sample,
-    // so each gain follows them like a one-pole smoother with its ramp length as time constant.
-    constexpr auto offset = 1.0e-25f;
-
     if (! driftMoves)
     {
-        // Every target is 1 - d * 0 = 1: the gains glide to unity if they are not there yet.
         for (auto* ramp : { &driftGainLeft, &driftGainRight })
             ramp->setTargetValue (1.0f);
 
         driftGainLeft.fillNextValues (driftGains[0], numSamples);
         driftGainRight.fillNextValues (driftGains[1], numSamples);
-    }
-
-    const auto* gainLeft = driftGains[0];
-    const auto* gainRight = driftGains[1];
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        left[i] = (left[i] + offset) * gainLeft[i] - offset;
-        right[i] = (right[i] + offset) * gainRight[i] - offset;
     }
 }
 
@@ -822,13 +810,19 @@ forcedinline void QuillmereChain::processWow (float* left, float* right, int num
         line.end = length;
     }
 
-    std::copy (left, left + numSamples, line.left + line.end);
-    std::copy (right, right + numSamples, line.right + line.end);
-
     // Sample i of the run sits at history[i]; a ring slot written d steps before it sits at
-    // history[i - d].
-    const auto* historyLeft = line.left + line.end;
-    const auto* historyRight = line.right + line.end;
+    // history[i - d]. The drift gains apply on the way in: the tiny offset keeps the products
+    // away from denormals; the targets change every sample, so each gain follows them like a
+    // one-pole smoother with its ramp length as time constant.
+    auto* const historyLeft = line.left + line.end;
+    auto* const historyRight = line.right + line.end;
+    constexpr auto offset = 1.0e-25f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        historyLeft[i] = (left[i] + offset) * driftGains[0][i] - offset;
+        historyRight[i] = (right[i] + offset) * driftGains[1][i] - offset;
+    }
 
     if (! wowMoves)
     {
@@ -1040,7 +1034,7 @@ void QuillmereChain::filterRun (float* left, float* right, int numSamples, const
 void QuillmereChain::processStages (float* left, float* right, int numSamples, const ChainSwitches& switches,
                                     const BlockModes& modes, bool driftMoves, bool wowMoves) noexcept
 {
-    processDrift (left, right, numSamples, driftMoves);
+    prepareDriftGains (numSamples, driftMoves);
     processWow (left, right, numSamples, wowMoves);
     processSaturation (left, right, numSamples, modes.analog, *switches.analog, scratch);
     applyGain (left, right, numSamples, makeupGain, scratch);
@@ -1073,7 +1067,7 @@ QM_TARGET_AVX2 void QuillmereChain::filterRunAvx2 (float* left, float* right, in
 QM_TARGET_AVX2 void QuillmereChain::processStagesAvx2 (float* left, float* right, int numSamples, const ChainSwitches& switches,
                                                        const BlockModes& modes, bool driftMoves, bool wowMoves) noexcept
 {
-    processDrift (left, right, numSamples, driftMoves);
+    prepareDriftGains (numSamples, driftMoves);
     processWow (left, right, numSamples, wowMoves);
     processSaturation (left, right, numSamples, modes.analog, *switches.analog, scratch);
     applyGain (left, right, numSamples, makeupGain, scratch);

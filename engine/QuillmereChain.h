@@ -111,7 +111,8 @@ private:
     void prepareBandCoefficients (int index, int numSamples, bool force, BandCascade::BandRun& run) noexcept;
 
 
-    void processDrift (float* left, float* right, int numSamples, bool driftMoves) noexcept;
+    void prepareDriftGains (int numSamples, bool driftMoves) noexcept;
+    /** The drift gains and the wow delay. */
     void processWow (float* left, float* right, int numSamples, bool wowMoves) noexcept;
     void interpolateWow (const float* historyLeft, const float* historyRight, float* left, float* right, int numSamples) const noexcept;
 
