@@ -4,8 +4,8 @@
 #
 #   bench/compare-lv2.sh [BUILD_DIR]       (default: build; needs the QuillmerePlugin_LV2 target)
 #
-# Environment: ROUNDS (default 7) rounds, every row once per round, interleaved, so load on the
-# shared machine hits all rows alike; SEC (default 30) seconds of audio per run; LV2BENCH_DIR
+# Environment: ROUNDS (default 9) rounds, every row once per round, interleaved, so load on the
+# shared machine hits all rows alike; SEC (default 60) seconds of audio per run; LV2BENCH_DIR
 # (default ../shared/tools/lv2bench beside the repository). Every row's figure is the median
 # over the rounds. The peer is a measuring aid only: the script installs lsp-plugins-lv2 with
 # apt-get when it is missing, and nothing in the build depends on it.
@@ -13,8 +13,8 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
-rounds="${ROUNDS:-7}"
-seconds="${SEC:-30}"
+rounds="${ROUNDS:-9}"
+seconds="${SEC:-60}"
 lv2bench_dir="${LV2BENCH_DIR:-$root/../shared/tools/lv2bench}"
 bundle="$build/host/QuillmerePlugin_artefacts/Release/LV2/Quillmere EQ.lv2"
 
