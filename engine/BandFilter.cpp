@@ -252,12 +252,6 @@ namespace
         cosine = { _mm256_xor_pd (_mm256_blendv_pd (c.v, s.v, swap), cosineSign) };
     }
 
-    QM_TARGET_AVX2 inline Lane4 sine (Lane4 w) noexcept
-    {
-        Lane4 s (0.0), c (0.0);
-        sinCos (w, s, c);
-        return s;
-    }
    #endif
 
     /** Values of a run that do not change from sample to sample, worked out once with the same
@@ -443,36 +437,188 @@ QM_TARGET_AVX2 void designBandRunAvx2 (BandShape shape, double sampleRate, const
 #endif
 
 //==============================================================================
-void sineRun (const float* phases, float* destination, int numSamples) noexcept
+namespace
 {
-    int i = 0;
+    /*  A double within `margin` of the true sine (|sine| <= 1) decides the float when both
+        ends of the interval round to the same float: that float is the correctly rounded
+        sine, as (float) std::sin ((double) x) gives it. Polynomial values are within 2^-50,
+        rotated ones (below) within 2^-40; the rare undecided ones take the library. */
+    constexpr double polynomialMargin = 8.8817841970012523e-16;  // 2^-50
+    constexpr double rotationMargin = 9.0949470177292824e-13;    // 2^-40
 
-   #if QM_BAND_SSE2
-    for (; i + 2 <= numSamples; i += 2)
-    {
-        Lane2 s (0.0), c (0.0);
-        sinCos (Lane2::load (phases + i), s, c);
-        s.store (destination + i);
-    }
-   #endif
-
-    for (; i < numSamples; ++i)
+    float decidedSine (float x) noexcept
     {
         Lane1 s (0.0), c (0.0);
-        sinCos (Lane1::load (phases + i), s, c);
-        s.store (destination + i);
+        sinCos (Lane1::load (&x), s, c);
+        const auto low = (float) (s.v - polynomialMargin), high = (float) (s.v + polynomialMargin);
+        return low == high ? low : (float) std::sin ((double) x);
+    }
+
+    void sineByPolynomial (const float* phases, float* destination, int numSamples) noexcept
+    {
+        int i = 0;
+
+       #if QM_BAND_SSE2
+        for (; i + 2 <= numSamples; i += 2)
+        {
+            Lane2 s (0.0), c (0.0);
+            sinCos (Lane2::load (phases + i), s, c);
+            const auto low = _mm_cvtpd_ps (_mm_sub_pd (s.v, _mm_set1_pd (polynomialMargin)));
+            const auto high = _mm_cvtpd_ps (_mm_add_pd (s.v, _mm_set1_pd (polynomialMargin)));
+
+            if ((_mm_movemask_ps (_mm_cmpeq_ps (low, high)) & 3) == 3)
+            {
+                _mm_storel_epi64 (reinterpret_cast<__m128i*> (destination + i), _mm_castps_si128 (low));
+            }
+            else
+            {
+                destination[i] = decidedSine (phases[i]);
+                destination[i + 1] = decidedSine (phases[i + 1]);
+            }
+        }
+       #endif
+
+        for (; i < numSamples; ++i)
+            destination[i] = decidedSine (phases[i]);
+    }
+
+    /** Four interleaved rotations through a stretch of phases first + k delta: stream j holds
+        the sine and cosine of sample 4g + j and turns by 4 delta per group. Each turn adds a
+        few double roundings, so over the at most 64 turns of a run the values stay within
+        2^-44 of the true ones. */
+    struct Rotation
+    {
+        double sine[4], cosine[4], turnSine, turnCosine;
+
+        Rotation (double first, double delta) noexcept
+        {
+            for (int j = 0; j < 4; ++j)
+            {
+                Lane1 s (0.0), c (0.0);
+                sinCos (Lane1 (first + (double) j * delta), s, c);
+                sine[j] = s.v;
+                cosine[j] = c.v;
+            }
+
+            Lane1 s (0.0), c (0.0);
+            sinCos (Lane1 (4.0 * delta), s, c);
+            turnSine = s.v;
+            turnCosine = c.v;
+        }
+    };
+
+    void sineByRotation (const float* phases, float* destination, const SineStretch& stretch) noexcept
+    {
+        Rotation rotation (stretch.first, stretch.delta);
+        const auto groups = stretch.count / 4;
+        auto* const out = destination + stretch.start;
+
+        for (int g = 0; g < groups; ++g)
+        {
+            auto decided = true;
+            float values[4];
+
+            for (int j = 0; j < 4; ++j)
+            {
+                const auto low = (float) (rotation.sine[j] - rotationMargin), high = (float) (rotation.sine[j] + rotationMargin);
+                decided = decided && low == high;
+                values[j] = low;
+
+                const auto s = rotation.sine[j] * rotation.turnCosine + rotation.cosine[j] * rotation.turnSine;
+                rotation.cosine[j] = rotation.cosine[j] * rotation.turnCosine - rotation.sine[j] * rotation.turnSine;
+                rotation.sine[j] = s;
+            }
+
+            if (decided)
+                std::copy (values, values + 4, out + 4 * g);
+            else
+                sineByPolynomial (phases + stretch.start + 4 * g, out + 4 * g, 4);
+        }
+
+        sineByPolynomial (phases + stretch.start + 4 * groups, out + 4 * groups, stretch.count - 4 * groups);
     }
 }
 
-#if QM_AVX2
-QM_TARGET_AVX2 void sineRunAvx2 (const float* phases, float* destination, int numSamples) noexcept
+void sineRun (const float* phases, float* destination, int numSamples, const SineStretch* stretches, int numStretches) noexcept
 {
     int i = 0;
 
-    for (; i + 4 <= numSamples; i += 4)
-        _mm_storeu_ps (destination + i, _mm256_cvtpd_ps (sine ({ _mm256_cvtps_pd (_mm_loadu_ps (phases + i)) }).v));
+    for (int k = 0; k < numStretches; ++k)
+    {
+        sineByPolynomial (phases + i, destination + i, stretches[k].start - i);
+        sineByRotation (phases, destination, stretches[k]);
+        i = stretches[k].start + stretches[k].count;
+    }
 
-    sineRun (phases + i, destination + i, numSamples - i);
+    sineByPolynomial (phases + i, destination + i, numSamples - i);
+}
+
+#if QM_AVX2
+namespace
+{
+    QM_TARGET_AVX2 void sineByPolynomialAvx2 (const float* phases, float* destination, int numSamples) noexcept
+    {
+        int i = 0;
+
+        for (; i + 4 <= numSamples; i += 4)
+        {
+            Lane4 s (0.0), c (0.0);
+            sinCos (Lane4::load (phases + i), s, c);
+            const auto low = _mm256_cvtpd_ps (_mm256_sub_pd (s.v, _mm256_set1_pd (polynomialMargin)));
+            const auto high = _mm256_cvtpd_ps (_mm256_add_pd (s.v, _mm256_set1_pd (polynomialMargin)));
+
+            if (_mm_movemask_ps (_mm_cmpeq_ps (low, high)) == 15)
+                _mm_storeu_ps (destination + i, low);
+            else
+                for (int j = i; j < i + 4; ++j)
+                    destination[j] = decidedSine (phases[j]);
+        }
+
+        sineByPolynomial (phases + i, destination + i, numSamples - i);
+    }
+
+    QM_TARGET_AVX2 void sineByRotationAvx2 (const float* phases, float* destination, const SineStretch& stretch) noexcept
+    {
+        const Rotation start (stretch.first, stretch.delta);
+        auto sine = _mm256_loadu_pd (start.sine);
+        auto cosine = _mm256_loadu_pd (start.cosine);
+        const auto turnSine = _mm256_set1_pd (start.turnSine), turnCosine = _mm256_set1_pd (start.turnCosine);
+        const auto margin = _mm256_set1_pd (rotationMargin);
+        const auto groups = stretch.count / 4;
+        auto* const out = destination + stretch.start;
+
+        for (int g = 0; g < groups; ++g)
+        {
+            const auto low = _mm256_cvtpd_ps (_mm256_sub_pd (sine, margin));
+            const auto high = _mm256_cvtpd_ps (_mm256_add_pd (sine, margin));
+
+            if (_mm_movemask_ps (_mm_cmpeq_ps (low, high)) == 15)
+                _mm_storeu_ps (out + 4 * g, low);
+            else
+                sineByPolynomialAvx2 (phases + stretch.start + 4 * g, out + 4 * g, 4);
+
+            const auto turned = _mm256_add_pd (_mm256_mul_pd (sine, turnCosine), _mm256_mul_pd (cosine, turnSine));
+            cosine = _mm256_sub_pd (_mm256_mul_pd (cosine, turnCosine), _mm256_mul_pd (sine, turnSine));
+            sine = turned;
+        }
+
+        sineByPolynomialAvx2 (phases + stretch.start + 4 * groups, out + 4 * groups, stretch.count - 4 * groups);
+    }
+}
+
+QM_TARGET_AVX2 void sineRunAvx2 (const float* phases, float* destination, int numSamples, const SineStretch* stretches,
+                                 int numStretches) noexcept
+{
+    int i = 0;
+
+    for (int k = 0; k < numStretches; ++k)
+    {
+        sineByPolynomialAvx2 (phases + i, destination + i, stretches[k].start - i);
+        sineByRotationAvx2 (phases, destination, stretches[k]);
+        i = stretches[k].start + stretches[k].count;
+    }
+
+    sineByPolynomialAvx2 (phases + i, destination + i, numSamples - i);
 }
 #endif
 

@@ -72,14 +72,23 @@ QM_TARGET_AVX2 void designBandRunAvx2 (BandShape shape, double sampleRate, const
                                        float* const (&destination)[5]) noexcept;
 #endif
 
-/** The sine of each float argument (radians, up to about 1e5), through the same reduction and
-    double-precision polynomials as the coefficient runs and rounded to float once: the
-    correctly rounded float sine except in the rare cases where the true value lies within a
-    double ulp or two of a float rounding boundary. Every instruction set gives the same bits. */
-void sineRun (const float* arguments, float* destination, int numSamples) noexcept;
+/** A stretch of arguments that step evenly: argument start + k is first + k * delta, exactly. */
+struct SineStretch
+{
+    int start, count;
+    double first, delta;
+};
+
+/** The sine of each float argument (radians, up to about 1e5), correctly rounded to float:
+    exactly (float) std::sin ((double) x). Most values come from the double-precision
+    reduction and polynomials of the coefficient runs, or, inside the given stretches (at most
+    256 samples each), from rotations by the even step; a value whose interval of error
+    straddles a float rounding boundary (rare) is taken from the library. */
+void sineRun (const float* arguments, float* destination, int numSamples, const SineStretch* stretches, int numStretches) noexcept;
 
 #if QM_AVX2
-QM_TARGET_AVX2 void sineRunAvx2 (const float* arguments, float* destination, int numSamples) noexcept;
+QM_TARGET_AVX2 void sineRunAvx2 (const float* arguments, float* destination, int numSamples, const SineStretch* stretches,
+                                 int numStretches) noexcept;
 #endif
 
 /** State of one channel's biquad, transposed direct form II. */

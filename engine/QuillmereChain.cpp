@@ -356,10 +356,10 @@ forcedinline void QuillmereChain::processRunWith (float* left, float* right, int
         // ones (see sineRun); the C library's float sine may differ from them in the last bit.
        #if QM_AVX2
         if constexpr (avx2)
-            sineRunAvx2 (wowDelays, wowSines, numSamples);
+            sineRunAvx2 (wowDelays, wowSines, numSamples, wowStretches, numWowStretches);
         else
        #endif
-            sineRun (wowDelays, wowSines, numSamples);
+            sineRun (wowDelays, wowSines, numSamples, wowStretches, numWowStretches);
 
         for (int i = 0; i < numSamples; ++i)
             wowDelays[i] = (float) wowMaxDelay * ((wowSines[i] + 1.0f) * 0.5f * scratch[i]) + 3.0f;
@@ -495,6 +495,7 @@ forcedinline void QuillmereChain::computeWowPhases (int numSamples) noexcept
 {
     constexpr auto twoPi = juce::MathConstants<float>::twoPi;
     auto phase = wowPhase;
+    numWowStretches = 0;
 
     for (int i = 0; i < numSamples;)
     {
@@ -554,6 +555,10 @@ forcedinline void QuillmereChain::computeWowPhases (int numSamples) noexcept
 
                         for (int k = 0; k < j; ++k)
                             wowDelays[i + k] = phase + (float) k * step;
+
+                        // Long even stretches let the sines come from rotations.
+                        if (j >= 16 && numWowStretches < maxWowStretches)
+                            wowStretches[numWowStretches++] = { i, j, (double) phase, delta };
 
                         phase = (float) (start + j * delta);
                         i += j;

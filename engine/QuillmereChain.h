@@ -173,6 +173,9 @@ private:
     alignas (16) float driftGains[2][maxRun];
     alignas (16) float wowDelays[maxRun];
     alignas (16) float wowSines[maxRun];
+    static constexpr int maxWowStretches = 16;
+    SineStretch wowStretches[maxWowStretches];
+    int numWowStretches = 0;
     alignas (16) float scratch[maxRun];
     alignas (16) float wowFractions[maxRun];
     alignas (16) int wowDistances[maxRun];
