@@ -1,6 +1,7 @@
-// Nanoseconds of thread CPU time per stereo frame at 48 kHz for the processor's main cases,
-// each also printed as a ratio to the floor: a plain cascade of four float biquads per channel
-// with the same designs, compiled with the same flags, timed alternately with every case.
+// Nanoseconds of thread CPU time per stereo frame at 48 kHz for the processor's main cases
+// (counter ns_per_frame), each also as a ratio to the floor (counter x_floor): a plain cascade
+// of four float biquads per channel with the same designs, compiled with the same flags, timed
+// alternately with every case.
 //
 //     qm_bench [--benchmark_filter=REGEX] [--benchmark_repetitions=N]
 //
@@ -155,7 +156,6 @@ namespace
                                juce::jmin (512, framesPerIteration - position));
 
             floorTotal += threadCpuNanoseconds() - floorStart;
-            state.SetIterationTime (elapsed * 1.0e-9);
             total += elapsed;
             totalFrames += framesPerIteration;
             benchmark::DoNotOptimize (work.getReadPointer (0));
@@ -305,8 +305,10 @@ static double minimum (const std::vector<double>& values)
     return values.empty() ? 0.0 : *std::min_element (values.begin(), values.end());
 }
 
+// The iteration count follows the whole iteration (case and floor), so very cheap cases such as
+// a completed bypass do not run for ages; the figures are the counters, not the time column.
 #define QM_BENCHMARK(function) \
-    BENCHMARK (function)->UseManualTime()->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", minimum)
+    BENCHMARK (function)->Unit (benchmark::kMicrosecond)->ComputeStatistics ("min", minimum)
 
 QM_BENCHMARK (floorBiquadCascade);
 QM_BENCHMARK (fullChainSettled)->ArgName ("block")->Arg (512)->Arg (64)->Arg (4096);
