@@ -667,64 +667,29 @@ forcedinline void QuillmereChain::computeDriftTargets (int numSamples) noexcept
     length lies within one float ulp of the divided step (checked over 2e8 cases; four ulps
     are allowed for), and the gain needs the step only through the rounded sum gain + step.
     When that sum rounds the same for the step estimate four ulps below and above, it is the
-    sum the exact step gives, exactly. The loop only collects whether any sample failed that
-    test (or repeated its target, which leaves a ramp running with its old step); if one did
-    (rarely), the whole run is worked out again from the saved ramps, sample by sample, as
-    TorvexSmoothedValue does it. That keeps branches and spills out of the filter loop.
+    sum the exact step gives, exactly. Otherwise (rarely), and for repeated targets, which
+    leave a ramp running with its old step, the steps come from the division as in
+    TorvexSmoothedValue.
 */
 class QuillmereChain::DriftWork
 {
 public:
     forcedinline explicit DriftWork (QuillmereChain& owner) noexcept
-        : chain (owner), startLeft (owner.driftGainLeft), startRight (owner.driftGainRight)
+        : chain (owner), gainLeft (owner.driftGainLeft), gainRight (owner.driftGainRight)
     {
        #if QM_CHAIN_SSE2
-        vectorRamps = startLeft.length >= 2 && startRight.length >= 2;
-        lengths = _mm_setr_ps (startLeft.lengthAsFloat, startRight.lengthAsFloat, 1.0f, 1.0f);
+        vectorRamps = gainLeft.length >= 2 && gainRight.length >= 2;
+        lengths = _mm_setr_ps (gainLeft.lengthAsFloat, gainRight.lengthAsFloat, 1.0f, 1.0f);
         reciprocals = _mm_div_ps (_mm_set1_ps (1.0f), lengths);
-        current = _mm_setr_ps (startLeft.current, startRight.current, 0.0f, 0.0f);
-        target = _mm_setr_ps (startLeft.target, startRight.target, 0.0f, 0.0f);
-        lastDifference = doubtful = _mm_setzero_ps();
+        rampsToLanes();
        #endif
     }
 
-    forcedinline void finish (int numSamples) noexcept
+    forcedinline void finish() noexcept
     {
-        if (numSamples <= 0)
-            return;
-
        #if QM_CHAIN_SSE2
-        if (vectorRamps && (_mm_movemask_ps (doubtful) & 3) == 0)
-        {
-            // Every sample retargeted: the ramps hold the last target, its step (exactly as
-            // the ramps divide it) and one sample of it taken.
-            alignas (16) float lanes[3][4];
-            _mm_store_ps (lanes[0], current);
-            _mm_store_ps (lanes[1], target);
-            _mm_store_ps (lanes[2], _mm_div_ps (lastDifference, lengths));
-
-            for (int channel = 0; channel < 2; ++channel)
-            {
-                auto& ramp = channel == 0 ? chain.driftGainLeft : chain.driftGainRight;
-                ramp.current = lanes[0][channel];
-                ramp.target = lanes[1][channel];
-                ramp.step = lanes[2][channel];
-                ramp.countdown = ramp.rampSamples - 1;
-            }
-
-            return;
-        }
+        lanesToRamps();
        #endif
-
-        auto gainLeft = startLeft, gainRight = startRight;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            gainLeft.setTargetValue (chain.driftTargets[2 * i]);
-            gainRight.setTargetValue (chain.driftTargets[2 * i + 1]);
-            chain.driftGains[0][i] = gainLeft.getNextValue();
-            chain.driftGains[1][i] = gainRight.getNextValue();
-        }
 
         gainLeft.storeInto (chain.driftGainLeft);
         gainRight.storeInto (chain.driftGainRight);
@@ -732,36 +697,95 @@ public:
 
     forcedinline void operator() (int i) noexcept
     {
+        const auto* targets = chain.driftTargets + 2 * i;
+
        #if QM_CHAIN_SSE2
-        const auto newTarget = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (chain.driftTargets + 2 * i)));
-        const auto difference = _mm_sub_ps (newTarget, current);
-        const auto estimate = _mm_mul_ps (difference, reciprocals);
-        const auto moved = _mm_add_ps (current, estimate);
+        if (vectorRamps)
+        {
+            const auto newTarget = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (targets)));
+            const auto difference = _mm_sub_ps (newTarget, current);
+            const auto estimate = _mm_mul_ps (difference, reciprocals);
+            const auto moved = _mm_add_ps (current, estimate);
 
-        const auto estimateBits = _mm_castps_si128 (estimate);
-        const auto low = _mm_add_ps (current, _mm_castsi128_ps (_mm_sub_epi32 (estimateBits, _mm_set1_epi32 (4))));
-        const auto high = _mm_add_ps (current, _mm_castsi128_ps (_mm_add_epi32 (estimateBits, _mm_set1_epi32 (4))));
-        const auto tiny = _mm_cmplt_ps (_mm_and_ps (estimate, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))), _mm_set1_ps (1.0e-30f));
-        doubtful = _mm_or_ps (doubtful, _mm_or_ps (_mm_or_ps (_mm_cmpneq_ps (low, high), tiny), _mm_cmpeq_ps (newTarget, target)));
+            const auto estimateBits = _mm_castps_si128 (estimate);
+            const auto low = _mm_add_ps (current, _mm_castsi128_ps (_mm_sub_epi32 (estimateBits, _mm_set1_epi32 (4))));
+            const auto high = _mm_add_ps (current, _mm_castsi128_ps (_mm_add_epi32 (estimateBits, _mm_set1_epi32 (4))));
+            const auto sure = _mm_and_ps (_mm_cmpeq_ps (low, high),
+                                          _mm_cmpge_ps (_mm_and_ps (estimate, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))),
+                                                        _mm_set1_ps (1.0e-30f)));
+            const auto retarget = _mm_cmpneq_ps (newTarget, target);
 
-        current = moved;
-        target = newTarget;
-        lastDifference = difference;
-        _mm_store_ss (chain.driftGains[0] + i, current);
-        _mm_store_ss (chain.driftGains[1] + i, _mm_shuffle_ps (current, current, _MM_SHUFFLE (1, 1, 1, 1)));
-       #else
-        juce::ignoreUnused (i);
+            if (likely ((_mm_movemask_ps (_mm_and_ps (sure, retarget)) & 3) == 3))
+            {
+                current = moved;
+                target = newTarget;
+                lastDifference = difference;
+                stepsFromDifference = true;
+                _mm_store_ss (chain.driftGains[0] + i, current);
+                _mm_store_ss (chain.driftGains[1] + i, _mm_shuffle_ps (current, current, _MM_SHUFFLE (1, 1, 1, 1)));
+                gainLeft.countdown = gainLeft.length - 1;
+                gainRight.countdown = gainRight.length - 1;
+                return;
+            }
+
+            lanesToRamps();
+        }
+       #endif
+
+        gainLeft.setTargetValue (targets[0]);
+        gainRight.setTargetValue (targets[1]);
+        chain.driftGains[0][i] = gainLeft.getNextValue();
+        chain.driftGains[1][i] = gainRight.getNextValue();
+
+       #if QM_CHAIN_SSE2
+        rampsToLanes();
        #endif
     }
 
 private:
-    QuillmereChain& chain;
-    const LocalRamp startLeft, startRight;
+    static forcedinline bool likely (bool condition) noexcept
+    {
+       #if defined (__GNUC__) || defined (__clang__)
+        return __builtin_expect (condition, true);
+       #else
+        return condition;
+       #endif
+    }
 
    #if QM_CHAIN_SSE2
+    forcedinline void rampsToLanes() noexcept
+    {
+        current = _mm_setr_ps (gainLeft.current, gainRight.current, 0.0f, 0.0f);
+        target = _mm_setr_ps (gainLeft.target, gainRight.target, 0.0f, 0.0f);
+        steps = _mm_setr_ps (gainLeft.step, gainRight.step, 0.0f, 0.0f);
+        stepsFromDifference = false;
+    }
+
+    forcedinline void lanesToRamps() noexcept
+    {
+        // The steps of the last retarget, exactly as the ramps divide them.
+        if (stepsFromDifference)
+            steps = _mm_div_ps (lastDifference, lengths);
+
+        alignas (16) float lanes[3][4];
+        _mm_store_ps (lanes[0], current);
+        _mm_store_ps (lanes[1], target);
+        _mm_store_ps (lanes[2], steps);
+        gainLeft.current = lanes[0][0];
+        gainRight.current = lanes[0][1];
+        gainLeft.target = lanes[1][0];
+        gainRight.target = lanes[1][1];
+        gainLeft.step = lanes[2][0];
+        gainRight.step = lanes[2][1];
+    }
+
     bool vectorRamps = false;
-    __m128 lengths, reciprocals, current, target, lastDifference, doubtful;
+    bool stepsFromDifference = false;
+    __m128 lengths, reciprocals, current, target, steps, lastDifference;
    #endif
+
+    QuillmereChain& chain;
+    LocalRamp gainLeft, gainRight;
 };
 
 /** With "Analog" settled off every drift target is 1 - d * 0 = 1: the gains glide to unity
@@ -1004,7 +1028,7 @@ void QuillmereChain::filterRun (float* left, float* right, int numSamples, const
 
         DriftWork work (*this);
         cascade.process (left, right, numSamples, runs, work);
-        work.finish (numSamples);
+        work.finish();
     }
     else
     {
@@ -1037,7 +1061,7 @@ QM_TARGET_AVX2 void QuillmereChain::filterRunAvx2 (float* left, float* right, in
 
         DriftWork work (*this);
         cascade.processAvx2 (left, right, numSamples, runs, work);
-        work.finish (numSamples);
+        work.finish();
     }
     else
     {
