@@ -159,8 +159,13 @@ void TorvexProcessor::processChainPiece (float* left, float* right, int numSampl
 {
     auto* dryLeft = dryBuffer.getWritePointer (0);
     auto* dryRight = dryBuffer.getWritePointer (1);
-    std::copy (left, left + numSamples, dryLeft);
-    std::copy (right, right + numSamples, dryRight);
+
+    // Only a crossfade or a bypass that completes in this piece needs the dry input.
+    if (mode == CrossfadeMode::fading || mode == CrossfadeMode::completeBypass)
+    {
+        std::copy (left, left + numSamples, dryLeft);
+        std::copy (right, right + numSamples, dryRight);
+    }
 
     processChainStages (left, right, numSamples);
 
