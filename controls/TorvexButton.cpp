@@ -181,28 +181,8 @@ void TorvexButton::menuCallback (int result, TorvexButton* button)
 
 void TorvexButton::handleMenuResult (int result)
 {
-    switch (result)
-    {
-        case TorvexLockMenu::parameterLock:
-        case TorvexLockMenu::parameterUnlock:
-            if (parameterLockEnabled)
-            {
-                parameterLocked = result == TorvexLockMenu::parameterLock;
-                lockIcon.setVisible (parameterLocked);
-            }
-            break;
-
-        case TorvexLockMenu::randomLock:
-        case TorvexLockMenu::randomUnlock:
-            if (randomLockEnabled)
-                randomLocked = result == TorvexLockMenu::randomLock;
-            break;
-
-        default:
-            break;
-    }
-
-    const auto message = TorvexLockMenu::messageFor (result);
+    const auto message = TorvexLockMenu::applyChoice (result, parameterLockEnabled, parameterLocked,
+                                                      randomLockEnabled, randomLocked, lockIcon);
 
     if (message.isNotEmpty())
         sendActionMessage (message);

@@ -470,26 +470,12 @@ void TorvexKnob::handleMenuResult (int result)
             sendActionMessage ("removeMidiLearned");
             return;
 
-        case TorvexLockMenu::parameterLock:
-        case TorvexLockMenu::parameterUnlock:
-            if (parameterLockEnabled)
-            {
-                parameterLocked = result == TorvexLockMenu::parameterLock;
-                lockIcon.setVisible (parameterLocked);
-            }
-            break;
-
-        case TorvexLockMenu::randomLock:
-        case TorvexLockMenu::randomUnlock:
-            if (randomLockEnabled)
-                randomLocked = result == TorvexLockMenu::randomLock;
-            break;
-
         default:
             break;
     }
 
-    const auto message = TorvexLockMenu::messageFor (result);
+    const auto message = TorvexLockMenu::applyChoice (result, parameterLockEnabled, parameterLocked,
+                                                      randomLockEnabled, randomLocked, lockIcon);
 
     if (message.isNotEmpty())
         sendActionMessage (message);

@@ -54,4 +54,20 @@ juce::String TorvexLockMenu::messageFor (int itemId)
     return {};
 }
 
+juce::String TorvexLockMenu::applyChoice (int itemId, bool parameterLockEnabled, bool& parameterLocked,
+                                          bool randomLockEnabled, bool& randomLocked, juce::Component& padlock)
+{
+    if ((itemId == parameterLock || itemId == parameterUnlock) && parameterLockEnabled)
+    {
+        parameterLocked = itemId == parameterLock;
+        padlock.setVisible (parameterLocked);
+    }
+    else if ((itemId == randomLock || itemId == randomUnlock) && randomLockEnabled)
+    {
+        randomLocked = itemId == randomLock;
+    }
+
+    return messageFor (itemId);
+}
+
 } // namespace VennacordeTorvex

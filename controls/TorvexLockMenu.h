@@ -30,6 +30,12 @@ struct TorvexLockMenu
 
     /** The action message for one of the ids above; empty for any other id. */
     static juce::String messageFor (int itemId);
+
+    /** Takes a chosen item into a control's flags (a lock the control does not offer stays as
+        it is), shows or hides the control's padlock with its parameter lock, and returns the
+        item's action message. */
+    static juce::String applyChoice (int itemId, bool parameterLockEnabled, bool& parameterLocked,
+                                     bool randomLockEnabled, bool& randomLocked, juce::Component& padlock);
 };
 
 } // namespace VennacordeTorvex
