@@ -277,26 +277,28 @@ void QuillmereChain::setAnalogTargets (bool analogOn) noexcept
     makeupGain.setTargetValue (analogOn ? analogMakeupGain : 1.0f);
 }
 
-void QuillmereChain::process (float* left, float* right, int numSamples, const ChainSwitches& switches,
-                              bool forceCoefficientUpdate) noexcept
+void QuillmereChain::beginBlock (const ChainSwitches& switches, bool forceCoefficientUpdate) noexcept
 {
-    BlockModes modes { forceCoefficientUpdate, getSaturationMode (*switches.analog), getSaturationMode (*switches.softClip) };
+    blockModes = { forceCoefficientUpdate, getSaturationMode (*switches.analog), getSaturationMode (*switches.softClip) };
+}
 
+void QuillmereChain::process (float* left, float* right, int numSamples, const ChainSwitches& switches) noexcept
+{
     for (int start = 0; start < numSamples; start += maxRun)
     {
         const auto length = std::min (maxRun, numSamples - start);
 
        #if QM_AVX2
         if (useAvx2)
-            processRunAvx2 (left + start, right + start, length, switches, modes);
+            processRunAvx2 (left + start, right + start, length, switches, blockModes);
         else
        #endif
-            processRunDefault (left + start, right + start, length, switches, modes);
+            processRunDefault (left + start, right + start, length, switches, blockModes);
 
         // A forced update recomputes every band on every sample of the block; after the first
         // sample that gives the same coefficients as following the ramps, so only the first
         // run needs it.
-        modes.forceCoefficients = false;
+        blockModes.forceCoefficients = false;
     }
 }
 

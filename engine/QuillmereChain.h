@@ -60,10 +60,15 @@ public:
     /** Drift and wow amounts to 1 or 0 and the make-up gain to 1.0953 or 1, as ramps. */
     void setAnalogTargets (bool analogOn) noexcept;
 
-    /** Runs the whole chain in place on n samples. With `forceCoefficientUpdate` every band
-        recomputes its coefficients on every sample. */
-    void process (float* left, float* right, int numSamples, const ChainSwitches& switches,
-                  bool forceCoefficientUpdate) noexcept;
+    /** Starts a host block: with `forceCoefficientUpdate` every band recomputes its
+        coefficients on every sample of it, and the two saturation stages keep for all of it
+        the course their switches have now (a switch ramp that ends inside the block keeps
+        mixing, with its final value, until the block is done). The block may then come to
+        process() in pieces. */
+    void beginBlock (const ChainSwitches& switches, bool forceCoefficientUpdate) noexcept;
+
+    /** Runs the whole chain in place on the next n samples of the block. */
+    void process (float* left, float* right, int numSamples, const ChainSwitches& switches) noexcept;
 
     /** Keeps to the baseline instruction set even where AVX2 is available (the two give the
         same samples; tests run both). */
@@ -87,6 +92,8 @@ private:
         bool forceCoefficients;
         SaturationMode analog, softClip;
     };
+
+    BlockModes blockModes { true, SaturationMode::off, SaturationMode::off };
 
     void processRunDefault (float* left, float* right, int numSamples, const ChainSwitches& switches, const BlockModes& modes) noexcept;
     void processRunAvx2 (float* left, float* right, int numSamples, const ChainSwitches& switches, const BlockModes& modes) noexcept;

@@ -138,10 +138,10 @@ void QuillmereEQ::beginChainBlock()
 {
     // Taken at the start of the block, so a request made while the block runs is kept for the
     // next one.
-    forceCoefficientsThisBlock = forceCoefficientUpdate.exchange (false);
+    chain.beginBlock (switches, forceCoefficientUpdate.exchange (false));
 }
 
 void QuillmereEQ::processChainStages (float* left, float* right, int numSamples)
 {
-    chain.process (left, right, numSamples, switches, forceCoefficientsThisBlock);
+    chain.process (left, right, numSamples, switches);
 }

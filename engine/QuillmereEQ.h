@@ -74,7 +74,6 @@ private:
 
     VennacordeTorvex::QuillmereChain chain;
     VennacordeTorvex::ChainSwitches switches;
-    bool forceCoefficientsThisBlock = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereEQ)
 };

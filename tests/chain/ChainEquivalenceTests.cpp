@@ -78,7 +78,8 @@ namespace
         {
             auto fastLeft = left, fastRight = right, referenceLeft = left, referenceRight = right;
             const auto n = (int) left.size();
-            fast.process (fastLeft.data(), fastRight.data(), n, fastSwitches, force);
+            fast.beginBlock (fastSwitches, force);
+            fast.process (fastLeft.data(), fastRight.data(), n, fastSwitches);
             reference.process (referenceLeft.data(), referenceRight.data(), n, referenceSwitches, force);
 
             for (int i = 0; i < n; ++i)

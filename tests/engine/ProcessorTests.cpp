@@ -145,12 +145,15 @@ TEST (Processor, MonoBusesCarryChannelZeroOfTheStereoChain)
 TEST (Processor, LongHostBlocksGiveTheSameSamplesAsPreparedOnes)
 {
     // Prepared for 64-sample blocks but fed 3000-sample blocks (processed in pieces), against
-    // one prepared for the long blocks; a bypass switch falls inside the blocks.
+    // one prepared for the long blocks.
     auto small = makeProcessor (44100.0, 64);
     auto large = makeProcessor (44100.0, 4096);
 
     for (auto* p : { small.get(), large.get() })
     {
+        // The same random drift in both.
+        p->getChain().seedRandomSources (7);
+        p->prepareToPlay (44100.0, p->getPreparedBlockSize());
         setPlain (*p);
         set (*p, "Low Enable", 1.0f);
         set (*p, "LowMid Enable", 1.0f);
@@ -161,20 +164,26 @@ TEST (Processor, LongHostBlocksGiveTheSameSamplesAsPreparedOnes)
 
     const auto input = makeNoise (9000, 0.9f, 7);
 
-    for (auto bypassValue : { 1.0f, 0.0f, 1.0f })
+    // Bypass switches, and switch ramps of "Soft Clip" and "Analog" towards in-between values
+    // that end inside a block (the stage keeps mixing until the block is done).
+    struct Step { float bypass, softClip, analog; };
+
+    for (auto step : { Step { 1.0f, 1.0f, 0.0f }, Step { 0.0f, 1.0f, 0.0f }, Step { 1.0f, 0.3f, 0.6f }, Step { 1.0f, 0.0f, 0.0f } })
     {
         for (auto* p : { small.get(), large.get() })
         {
-            set (*p, "Bypass", bypassValue);
-            set (*p, "Low Gain", bypassValue * 0.3f + 0.6f);
+            set (*p, "Bypass", step.bypass);
+            set (*p, "Low Gain", step.bypass * 0.3f + 0.6f);
+            set (*p, "Soft Clip", step.softClip);
+            set (*p, "Analog", step.analog);
         }
 
         for (int round = 0; round < 12; ++round)
         {
             const auto a = process (*small, input, 3000);
             const auto b = process (*large, input, 3000);
-            ASSERT_EQ (a.left, b.left) << "round " << round;
-            ASSERT_EQ (a.right, b.right) << "round " << round;
+            ASSERT_EQ (a.left, b.left) << "soft clip " << step.softClip << ", round " << round;
+            ASSERT_EQ (a.right, b.right) << "soft clip " << step.softClip << ", round " << round;
         }
     }
 }
