@@ -145,56 +145,6 @@ namespace
         std::memcpy (&unit, &unitBits, sizeof (unit));
     }
 
-    /** A ramp in local variables: exactly TorvexSmoothedValue, for the drift gains whose
-        targets change on every sample. */
-    struct LocalRamp
-    {
-        explicit LocalRamp (const TorvexSmoothedValue& ramp) noexcept
-            : current (ramp.current), target (ramp.target), step (ramp.step), countdown (ramp.countdown),
-              length (ramp.rampSamples), lengthAsFloat ((float) ramp.rampSamples)
-        {
-        }
-
-        void storeInto (TorvexSmoothedValue& ramp) const noexcept
-        {
-            ramp.current = current;
-            ramp.target = target;
-            ramp.step = step;
-            ramp.countdown = countdown;
-        }
-
-        forcedinline void setTargetValue (float newTarget) noexcept
-        {
-            if (newTarget == target)
-                return;
-
-            target = newTarget;
-            countdown = length;
-
-            if (length < 1)
-                current = newTarget;
-            else
-                step = (newTarget - current) / lengthAsFloat;
-        }
-
-        forcedinline float getNextValue() noexcept
-        {
-            if (countdown < 1)
-                return target;
-
-            if (--countdown == 0)
-                current = target;
-            else
-                current += step;
-
-            return current;
-        }
-
-        float current, target, step;
-        int countdown, length;
-        float lengthAsFloat;
-    };
-
     bool isSettledAt (const TorvexSmoothedValue& ramp, float value) noexcept
     {
         return ! ramp.isSmoothing() && ramp.getTargetValue() == value;
@@ -680,8 +630,8 @@ public:
         : chain (owner), gainLeft (owner.driftGainLeft), gainRight (owner.driftGainRight)
     {
        #if QM_CHAIN_SSE2
-        vectorRamps = gainLeft.length >= 2 && gainRight.length >= 2;
-        lengths = _mm_setr_ps (gainLeft.lengthAsFloat, gainRight.lengthAsFloat, 1.0f, 1.0f);
+        vectorRamps = gainLeft.rampSamples >= 2 && gainRight.rampSamples >= 2;
+        lengths = _mm_setr_ps ((float) gainLeft.rampSamples, (float) gainRight.rampSamples, 1.0f, 1.0f);
         reciprocals = _mm_div_ps (_mm_set1_ps (1.0f), lengths);
         rampsToLanes();
        #endif
@@ -693,8 +643,8 @@ public:
         lanesToRamps();
        #endif
 
-        gainLeft.storeInto (chain.driftGainLeft);
-        gainRight.storeInto (chain.driftGainRight);
+        chain.driftGainLeft = gainLeft;
+        chain.driftGainRight = gainRight;
     }
 
     forcedinline void operator() (int i) noexcept
@@ -725,8 +675,8 @@ public:
                 stepsFromDifference = true;
                 _mm_store_ss (chain.driftGains[0] + i, current);
                 _mm_store_ss (chain.driftGains[1] + i, _mm_shuffle_ps (current, current, _MM_SHUFFLE (1, 1, 1, 1)));
-                gainLeft.countdown = gainLeft.length - 1;
-                gainRight.countdown = gainRight.length - 1;
+                gainLeft.countdown = gainLeft.rampSamples - 1;
+                gainRight.countdown = gainRight.rampSamples - 1;
                 return;
             }
 
@@ -787,7 +737,9 @@ private:
    #endif
 
     QuillmereChain& chain;
-    LocalRamp gainLeft, gainRight;
+
+    // Copies in local variables while the loop runs; the ramps take them back at the end.
+    TorvexSmoothedValue gainLeft, gainRight;
 };
 
 /** With "Analog" settled off every drift target is 1 - d * 0 = 1: the gains glide to unity
