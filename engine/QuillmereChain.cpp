@@ -1,11 +1,10 @@
 #include "QuillmereChain.h"
 
+#include "EvenSteps.h"
 #include "Saturation.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
  #define QM_CHAIN_SSE2 1
@@ -131,19 +130,6 @@ namespace
         fillRandomFloats (random, destination + i, count - i);
     }
    #endif
-
-    /** For a positive float: the top of its binade (a power of two) and its ulp, as doubles,
-        read from its bits. */
-    inline void binadeOf (float value, double& top, double& unit) noexcept
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &value, sizeof (bits));
-        const auto exponent = (int) ((bits >> 23) & 0xff) - 127;   // value in [2^exponent, 2^(exponent + 1))
-        const auto topBits = (std::uint64_t) (exponent + 1 + 1023) << 52;
-        const auto unitBits = (std::uint64_t) (exponent - 23 + 1023) << 52;
-        std::memcpy (&top, &topBits, sizeof (top));
-        std::memcpy (&unit, &unitBits, sizeof (unit));
-    }
 
     bool isSettledAt (const TorvexSmoothedValue& ramp, float value) noexcept
     {
@@ -440,8 +426,8 @@ void QuillmereChain::prepareBandCoefficients (int index, int numSamples, bool fo
 /*  The wow phase for every sample of the run (stored where the delays will go): the value
     before the sample's increment, then phase += increment, less 2 pi while above it. The
     increment follows the wow LFO's rate, which holds for long stretches; inside one binade of
-    the float phase every addition then adds the same rounded amount (see TorvexLfo), so the
-    stretch is filled by multiplication, exactly.
+    the float phase every addition then adds the same rounded amount (see evenStepsFrom), so
+    the stretch is filled by multiplication, exactly.
 */
 forcedinline void QuillmereChain::computeWowPhases (int numSamples) noexcept
 {
@@ -473,49 +459,23 @@ forcedinline void QuillmereChain::computeWowPhases (int numSamples) noexcept
         {
             if (phase > 0.0f && increment > 0.0f)
             {
-                double top = 0.0, unit = 0.0;
-                binadeOf (phase, top, unit);
-                const auto units = (double) increment / unit;
-                const auto whole = std::floor (units);
-                const auto fraction = units - whole;
-                const auto delta = (fraction < 0.5 ? whole : whole + 1.0) * unit;
+                // A stretch needs no wrap while phase + j delta <= 2 pi.
+                const auto steps = evenStepsFrom (phase, increment, end - i, (double) twoPi);
 
-                if (fraction != 0.5 && delta > 0.0)
+                if (steps.count > 0)
                 {
-                    // Step j (from 1) stays in the binade while start + (j - 1) delta + increment
-                    // < top, and needs no wrap while start + j delta <= 2 pi.
-                    const auto start = (double) phase;
-                    const auto available = end - i;
-                    const auto bound = std::min (std::ceil ((top - (double) increment - start) / delta),
-                                                 std::floor (((double) twoPi - start) / delta));
-                    auto j = (int) std::min ((double) available, std::max (0.0, bound));
+                    const auto step = (float) steps.delta;
 
-                    const auto valid = [&] (int steps)
-                    {
-                        return start + (steps - 1) * delta + (double) increment < top && start + steps * delta <= (double) twoPi;
-                    };
+                    for (int k = 0; k < steps.count; ++k)
+                        wowDelays[i + k] = phase + (float) k * step;
 
-                    while (j > 0 && ! valid (j))
-                        --j;
+                    // Long even stretches let the sines come from rotations.
+                    if (steps.count >= 16 && numWowStretches < maxWowStretches)
+                        wowStretches[numWowStretches++] = { i, steps.count, (double) phase, steps.delta };
 
-                    while (j < available && valid (j + 1))
-                        ++j;
-
-                    if (j > 0)
-                    {
-                        const auto step = (float) delta;
-
-                        for (int k = 0; k < j; ++k)
-                            wowDelays[i + k] = phase + (float) k * step;
-
-                        // Long even stretches let the sines come from rotations.
-                        if (j >= 16 && numWowStretches < maxWowStretches)
-                            wowStretches[numWowStretches++] = { i, j, (double) phase, delta };
-
-                        phase = (float) (start + j * delta);
-                        i += j;
-                        continue;
-                    }
+                    phase = (float) ((double) phase + steps.count * steps.delta);
+                    i += steps.count;
+                    continue;
                 }
             }
 

@@ -1,9 +1,8 @@
 #include "TorvexLfo.h"
 
+#include "EvenSteps.h"
+
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace VennacordeTorvex
 {
@@ -29,26 +28,9 @@ void TorvexLfo::setRate (float cyclesPerSecond) noexcept
 
 namespace
 {
-    /** For a positive float: the top of its binade (a power of two) and its ulp, as doubles,
-        read from its bits. */
-    inline void binadeOf (float value, double& top, double& unit) noexcept
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &value, sizeof (bits));
-        const auto exponent = (int) ((bits >> 23) & 0xff) - 127;   // value in [2^exponent, 2^(exponent + 1))
-        const auto topBits = (std::uint64_t) (exponent + 1 + 1023) << 52;
-        const auto unitBits = (std::uint64_t) (exponent - 23 + 1023) << 52;
-        std::memcpy (&top, &topBits, sizeof (top));
-        std::memcpy (&unit, &unitBits, sizeof (unit));
-    }
-
-    /*  The float recursion phase <- phase + increment, stepped while the phase (before each
-        step) is below `limit`, a power of two, and at most maxSteps times; returns the number
-        of steps. Inside the binade [2^e, 2^(e+1)) the floats are the multiples of u = 2^(e-23),
-        so as long as the exact sum stays below 2^(e+1), every step adds the increment rounded
-        to a multiple of u: the same amount each time, unless the increment lies exactly half
-        way (then rounding to even alternates, and single steps are taken). Sums of these
-        floats are exact in double, so the stretches are computed exactly. */
+    /** The float recursion phase <- phase + increment, stepped while the phase (before each
+        step) is below `limit`, a power of two, and at most maxSteps times, in even stretches
+        where it can; returns the number of steps. */
     int stepBelow (float& phase, float increment, int maxSteps, float limit) noexcept
     {
         int taken = 0;
@@ -57,36 +39,14 @@ namespace
         {
             if (phase > 0.0f && increment > 0.0f)
             {
-                double top = 0.0, unit = 0.0;
-                binadeOf (phase, top, unit);
-                const auto units = (double) increment / unit;
-                const auto whole = std::floor (units);
-                const auto fraction = units - whole;
+                // A stretch stays inside the phase's binade, so below the limit.
+                const auto steps = evenStepsFrom (phase, increment, maxSteps - taken);
 
-                if (fraction != 0.5)
+                if (steps.count > 0)
                 {
-                    const auto delta = (fraction < 0.5 ? whole : whole + 1.0) * unit;
-                    const auto start = (double) phase;
-                    const auto available = maxSteps - taken;
-
-                    if (delta == 0.0)
-                        return maxSteps; // the increment is lost in rounding: the phase stays
-
-                    // Step j (from 1) stays in the binade while start + (j - 1) delta + increment < top.
-                    auto j = (int) std::min ((double) available, std::max (0.0, std::ceil ((top - (double) increment - start) / delta)));
-
-                    while (j > 0 && ! (start + (j - 1) * delta + (double) increment < top))
-                        --j;
-
-                    while (j < available && start + j * delta + (double) increment < top)
-                        ++j;
-
-                    if (j > 0)
-                    {
-                        phase = (float) (start + j * delta);
-                        taken += j;
-                        continue;
-                    }
+                    phase = (float) ((double) phase + steps.count * steps.delta);
+                    taken += steps.count;
+                    continue;
                 }
             }
 
