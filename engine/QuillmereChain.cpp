@@ -950,8 +950,8 @@ void QuillmereChain::filterRun (float* left, float* right, int numSamples, const
     }
 }
 
-void QuillmereChain::processStages (float* left, float* right, int numSamples, const ChainSwitches& switches,
-                                    const BlockModes& modes, bool driftMoves, bool wowMoves) noexcept
+forcedinline void QuillmereChain::runStages (float* left, float* right, int numSamples, const ChainSwitches& switches,
+                                             const BlockModes& modes, bool driftMoves, bool wowMoves) noexcept
 {
     prepareDriftGains (numSamples, driftMoves);
     processWow (left, right, numSamples, wowMoves);
@@ -959,6 +959,12 @@ void QuillmereChain::processStages (float* left, float* right, int numSamples, c
     applyGain (left, right, numSamples, makeupGain, scratch);
     applyGain (left, right, numSamples, *switches.output, scratch);
     processSaturation (left, right, numSamples, modes.softClip, *switches.softClip, scratch);
+}
+
+void QuillmereChain::processStages (float* left, float* right, int numSamples, const ChainSwitches& switches,
+                                    const BlockModes& modes, bool driftMoves, bool wowMoves) noexcept
+{
+    runStages (left, right, numSamples, switches, modes, driftMoves, wowMoves);
 }
 
 #if QM_AVX2
@@ -986,12 +992,7 @@ QM_TARGET_AVX2 void QuillmereChain::filterRunAvx2 (float* left, float* right, in
 QM_TARGET_AVX2 void QuillmereChain::processStagesAvx2 (float* left, float* right, int numSamples, const ChainSwitches& switches,
                                                        const BlockModes& modes, bool driftMoves, bool wowMoves) noexcept
 {
-    prepareDriftGains (numSamples, driftMoves);
-    processWow (left, right, numSamples, wowMoves);
-    processSaturation (left, right, numSamples, modes.analog, *switches.analog, scratch);
-    applyGain (left, right, numSamples, makeupGain, scratch);
-    applyGain (left, right, numSamples, *switches.output, scratch);
-    processSaturation (left, right, numSamples, modes.softClip, *switches.softClip, scratch);
+    runStages (left, right, numSamples, switches, modes, driftMoves, wowMoves);
 }
 #endif
 

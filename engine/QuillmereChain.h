@@ -106,6 +106,8 @@ private:
                         bool driftMoves, bool wowMoves) noexcept;
     void processStagesAvx2 (float* left, float* right, int numSamples, const ChainSwitches& switches, const BlockModes& modes,
                             bool driftMoves, bool wowMoves) noexcept;
+    void runStages (float* left, float* right, int numSamples, const ChainSwitches& switches, const BlockModes& modes,
+                    bool driftMoves, bool wowMoves) noexcept;
     void prepareBandRuns (BandCascade::BandRun (&runs)[numBands], int numSamples, const ChainSwitches& switches, bool force) noexcept;
 
     template <bool driftMoves, bool wowMoves>
