@@ -24,7 +24,9 @@ namespace
         const char* text;
     };
 
-    // the bubble appears at the first entry; the others only change what it says
+    constexpr int clicksToShowBubble = 4;
+
+    // what the bubble says from a given logo click on; later clicks only change the text
     constexpr BubbleLine bubbleLines[] = {
         { 4, curiousText },
         { 6, "Look behind you,\na Three-Headed Monkey!" },
@@ -56,7 +58,7 @@ void AboutWindow::open()
 {
     resized();
 
-    // a visit that is still fading out is taken back from where it is
+    // from transparent unless already fully shown; a fade-out still running gives way
     animator.fadeIn (this, fadeMilliseconds);
 
     outsideClickCount = 0;
@@ -125,8 +127,8 @@ void AboutWindow::resized()
         bubble.repaint();
     }
 
-    // the bubble dismisses itself when clicked; the window hears of it so that such a click
-    // does not also count as a click outside the logo
+    // clicks on the bubble reach the window too, which takes them only as "hide the bubble"
+    // and never as a click outside the logo (registering twice is harmless)
     bubble.addMouseListener (this, true);
 }
 
@@ -168,15 +170,15 @@ void AboutWindow::countLogoClick()
 
     for (const auto& line : bubbleLines)
     {
-        if (line.logoClicks != logoClickCount)
-            continue;
-
-        bubble.text = line.text;
-        bubble.repaint();
-
-        if (&line == bubbleLines && ! (bubble.isVisible() && bubble.getAlpha() == 1.0f))
-            bubble.fadeIn (1.0f, fadeMilliseconds);
+        if (line.logoClicks == logoClickCount)
+        {
+            bubble.text = line.text;
+            bubble.repaint();
+        }
     }
+
+    if (logoClickCount == clicksToShowBubble && ! (bubble.isVisible() && bubble.getAlpha() == 1.0f))
+        bubble.fadeIn (1.0f, fadeMilliseconds);
 }
 
 void AboutWindow::close()

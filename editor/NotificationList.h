@@ -43,7 +43,8 @@ public:
 
     juce::OwnedArray<NotificationEntry> entries;
 
-    /** Opens an entry's link; returns whether a browser was asked to. */
+    /** Opens an entry's link; returns whether a browser was asked to. The news panel routes
+        it through its own opener. */
     std::function<bool (const juce::String& link)> openLink;
 
 private:

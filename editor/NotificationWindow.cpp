@@ -59,8 +59,8 @@ void NotificationWindow::addEntry (const juce::String& head, const juce::String&
     entry->text.setLineSpacing (0.0f);
 
     entry->url = url;
-    entry->setMouseCursor (NotificationList::NotificationEntry::isLink (url) ? juce::MouseCursor::PointingHandCursor
-                                                                              : juce::MouseCursor::NormalCursor);
+    const auto hasLink = NotificationList::NotificationEntry::isLink (url);
+    entry->setMouseCursor (hasLink ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 
     entry->icon = TorvexArtwork::getDrawable (iconFileFor (uid));
 

@@ -29,7 +29,8 @@ public:
     void clearEntries();
 
     /** Rebuilds the list from `items` (or the single "No News Today" entry when there are
-        none), sizes the panel for it and fades the overlay in unless it is fully shown. */
+        none), sizes the panel for it and fades the overlay in unless it is fully shown.
+        Marking the items as seen is left to the owner. */
     void showItems (const juce::Array<VennacordeTorvex::NewsItem>& items);
 
     void mouseDown (const juce::MouseEvent&) override;
