@@ -8,23 +8,26 @@ if [ -n "${DISPLAY:-}" ] && xprop -root >/dev/null 2>&1; then
     exec "$@"
 fi
 
-for number in $(seq 90 140); do
-    if [ ! -e "/tmp/.X${number}-lock" ] && [ ! -e "/tmp/.X11-unix/X${number}" ]; then
-        break
-    fi
-done
-
-Xvfb ":${number}" -noreset -nolisten tcp -screen 0 1280x800x24 >/dev/null 2>&1 &
+# Xvfb picks a free display number itself and reports it (-displayfd), so several of these
+# scripts started at once never race for the same number.
+state="$(mktemp -d "${TMPDIR:-/tmp}/with-display.XXXXXX")"
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x800x24 3>"$state/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
-export DISPLAY=":${number}"
+trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$state"' EXIT
 
-for _ in $(seq 1 100); do
-    if xprop -root >/dev/null 2>&1; then
+for _ in $(seq 1 600); do
+    if [ -s "$state/display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
         break
     fi
     sleep 0.05
 done
+
+number="$(tr -dc '0-9' < "$state/display")"
+if [ -z "$number" ]; then
+    echo "with-display: Xvfb did not start" >&2
+    exit 1
+fi
+export DISPLAY=":${number}"
 
 for atom in WM_PROTOCOLS WM_STATE WM_CHANGE_STATE WM_TAKE_FOCUS WM_DELETE_WINDOW; do
     xprop -root -f "$atom" 32a -set "$atom" "$atom"

@@ -1,6 +1,7 @@
 #include "ControlsTestSupport.h"
 
 #include "ComboboxSubmenu.h"
+#include "TestFolders.h"
 #include "TorvexArtwork.h"
 #include "TorvexBubble.h"
 #include "TorvexButton.h"
@@ -301,7 +302,7 @@ namespace
 
 TEST (ContactSheet, EveryControlInEveryState)
 {
-    const auto presets = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillmere-sheet", "");
+    const auto presets = TestFolders::createUniqueFolder ("quillmere-sheet");
 
     for (auto* path : { "Init.vcp", "Bright.vcp", "Factory/Drums/Kick.vcp", "Factory/Warm Bus.vcp", "User/Mine.vcp" })
     {

@@ -28,9 +28,11 @@ inline void pumpMessages (int milliseconds)
     while (juce::Time::getMillisecondCounter() < end);
 }
 
-/** Pumps until the condition holds or the (generous) timeout passes; returns the condition. */
+/** Pumps until the condition holds or the timeout passes; returns the condition. The timeout
+    only bounds a failing test: it is generous because ctest runs these beside builds and other
+    suites on two cores, where a 1 s timer can fire seconds late. */
 template <typename Condition>
-bool pumpUntil (Condition&& condition, int timeoutMilliseconds = 3000)
+bool pumpUntil (Condition&& condition, int timeoutMilliseconds = 30000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
 

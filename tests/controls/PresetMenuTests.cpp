@@ -1,6 +1,7 @@
 #include "ControlsTestSupport.h"
 
 #include "ComboboxSubmenu.h"
+#include "TestFolders.h"
 #include "TorvexLookAndFeel.h"
 
 using namespace VennacordeTorvex;
@@ -33,7 +34,7 @@ namespace
             return file;
         }
 
-        /** The folder of the edge-case list: Init, Bright, Factory (A, B), User (Mine). */
+        /** A small presets tree: Init, Bright, Factory (A, B), User (Mine). */
         void addExampleTree()
         {
             for (auto* path : { "Init.vcp", "Bright.vcp", "Factory/A.vcp", "Factory/B.vcp", "User/Mine.vcp" })
@@ -46,8 +47,7 @@ namespace
         }
 
         SharedTorvexLookAndFeel lookAndFeel;
-        juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getNonexistentChildFile ("quillmere-presets", "");
+        juce::File root = TestFolders::createUniqueFolder ("quillmere-presets");
         ComboboxSubmenu selector;
         ChangeCounter changes;
         juce::StringArray revealed;

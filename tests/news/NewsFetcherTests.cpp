@@ -231,7 +231,7 @@ TEST (NewsFetcher, ResultsCanBeReadWhileTheFetchRuns)
     EXPECT_EQ (uidsOf (fetcher.getNewsItems()), juce::StringArray ({ "news-2", "news-1" }));
 }
 
-TEST (NewsFetcher, DestructionReturnsWithinHalfASecondWhileTheServerStalls)
+TEST (NewsFetcher, DestructionDoesNotWaitForAStalledServer)
 {
     auto stallMidBody = LoopbackHttpServer::Response::text (newsReply ({ "news-1" }));
     stallMidBody.stallAfterBodyBytes = 20;
@@ -247,9 +247,12 @@ TEST (NewsFetcher, DestructionReturnsWithinHalfASecondWhileTheServerStalls)
         ASSERT_TRUE (server.waitForRequests (1));
         juce::Thread::sleep (100); // let the client settle into waiting
 
+        // Abandoning takes a few tens of milliseconds; waiting for the server would take the
+        // whole request timeout. The bound sits between the two, far from both, so a loaded
+        // machine does not fail it.
         EXPECT_LT (millisecondsToDestroy ([&]
                                           { fetcher.reset(); }),
-                   500.0)
+                   NewsHttpRequest::connectTimeoutMs / 2.0)
             << (stall.stallBeforeReply ? "before the reply" : "in the middle of the body");
     }
 }

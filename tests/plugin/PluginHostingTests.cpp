@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "TestFolders.h"
+
 
 // The built plug-ins, loaded the way a host loads them: scanned, described, instantiated,
 // configured, processed and saved.
@@ -222,11 +223,7 @@ int main (int argc, char** argv)
 {
     // Instances read and write the maker's settings under the documents folder: keep them in a
     // private home.
-    const auto home = juce::File::createTempFile ("quillmere-plugin-home");
-    home.createDirectory();
-    home.getChildFile ("Documents").createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+    const auto home = TestFolders::makePrivateHome ("quillmere-plugin-home");
 
     ::testing::InitGoogleTest (&argc, argv);
     int result = 0;

@@ -1,5 +1,6 @@
 #include "RenderTestFiles.h"
 #include "Renderer.h"
+#include "TestFolders.h"
 
 #include "QuillmereEQ.h"
 
@@ -33,9 +34,8 @@ namespace
     protected:
         void SetUp() override
         {
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("quillmere-render-test", "", false);
-            ASSERT_TRUE (folder.createDirectory());
+            folder = TestFolders::createUniqueFolder ("quillmere-render-test");
+            ASSERT_TRUE (folder.isDirectory());
         }
 
         void TearDown() override
