@@ -28,9 +28,27 @@ const juce::String QuillmereEQ::getName() const
     return ProductInfo::productName;
 }
 
+namespace
+{
+    std::atomic<QuillmereEQ::EditorMaker> editorMaker { nullptr };
+}
+
+void QuillmereEQ::setEditorMaker (EditorMaker maker) noexcept
+{
+    editorMaker.store (maker);
+}
+
+bool QuillmereEQ::hasEditor() const
+{
+    return editorMaker.load() != nullptr;
+}
+
 juce::AudioProcessorEditor* QuillmereEQ::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    if (auto* maker = editorMaker.load())
+        return maker (*this);
+
+    return nullptr;
 }
 
 //==============================================================================

@@ -17,7 +17,14 @@ public:
     ~QuillmereEQ() override;
 
     const juce::String getName() const override;
+    bool hasEditor() const override;
     juce::AudioProcessorEditor* createEditor() override;
+
+    /** The engine knows nothing of the window: the layer that has one (the plug-in's factory,
+        the window's tests) installs the function that makes it. Without one the processor
+        offers no editor. */
+    using EditorMaker = juce::AudioProcessorEditor* (*) (QuillmereEQ&);
+    static void setEditorMaker (EditorMaker maker) noexcept;
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
 

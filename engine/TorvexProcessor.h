@@ -30,7 +30,6 @@ public:
     void setCurrentProgram (int) override                           {}
     const juce::String getProgramName (int) override                { return {}; }
     void changeProgramName (int, const juce::String&) override      {}
-    bool hasEditor() const override                                 { return true; }
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override                                {}

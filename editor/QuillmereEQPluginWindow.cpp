@@ -1,0 +1,446 @@
+#include "QuillmereEQPluginWindow.h"
+
+#include "LinkOpener.h"
+#include "MakerLinks.h"
+#include "PresetClipboard.h"
+#include "ProductInfo.h"
+#include "QuillmereEQEditor.h"
+#include "TorvexArtwork.h"
+#include "WindowLayout.h"
+#include "WindowMenus.h"
+
+using namespace VennacordeTorvex;
+
+QuillmereEQPluginWindow::QuillmereEQPluginWindow (QuillmereEQ& p, QuillmereEQEditor& e)
+    : processor (p),
+      editor (e),
+      presetActions (p, presetMenu, settings)
+{
+    random.setSeedRandomly();
+    openLink = [] (const juce::String& link) { return LinkOpener::openWebLink (link); };
+    showMenu = [this] (juce::PopupMenu& menu, juce::Button* owner) { showMenuAt (menu, owner); };
+    notificationWindow.openLink = [this] (const juce::String& link) { return openLink (link); };
+
+    setBounds (getX(), getY(), WindowLayout::width, WindowLayout::height);
+    applyScale (processor.windowScale);
+
+    auto& lf = lookAndFeel->lookAndFeel;
+    lf.installPalette();
+    lf.hoverBrightness = 0.08f;
+    lf.menuOpacity = 0.95f;
+    lf.menuTickOffset = 0.5f;
+
+    buildTopBar();
+    logoMenu = WindowMenus::createLogoMenu (findColour (juce::Label::textColourId));
+    buildControls();
+    buildLabels();
+    controls.applyLockLists (processor);
+
+    startTimer (refreshTimerId, refreshIntervalMilliseconds);
+
+    // The overlays cover the whole window and, being always on top, every control.
+    for (auto* overlay : std::initializer_list<juce::Component*> { &aboutWindow, &notificationWindow })
+    {
+        addChildComponent (overlay);
+        overlay->setBounds (overlay->getX(), overlay->getY(), WindowLayout::width, WindowLayout::height);
+    }
+}
+
+QuillmereEQPluginWindow::~QuillmereEQPluginWindow()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+
+    for (auto* overlay : std::initializer_list<juce::Component*> { &aboutWindow, &notificationWindow })
+        if (overlay->isVisible())
+            overlay->setVisible (false);
+
+    presetMenu.removeChangeListener (this);
+}
+
+juce::AudioProcessorParameter* QuillmereEQPluginWindow::findParameter (QuillmereEQ& processor, const juce::String& name)
+{
+    for (auto* parameter : processor.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+
+    jassertfalse;
+    return nullptr;
+}
+
+//==============================================================================
+void QuillmereEQPluginWindow::applyScale (double scale)
+{
+    currentScale = QuillmereEQEditor::clampScale (scale);
+    const auto size = QuillmereEQEditor::sizeForScale (currentScale);
+    editor.setBounds (editor.getX(), editor.getY(), size.getWidth(), size.getHeight());
+
+    // The editor stored the scale its new width gives back, which is the same number.
+    setTransform (juce::AffineTransform::scale ((float) processor.windowScale));
+}
+
+void QuillmereEQPluginWindow::addTopButton (TorvexButton& button, const char* icon, int x, int y, bool togglesOnClick)
+{
+    const juce::String name (icon);
+    button.setup (TorvexArtwork::getImage (name + "_off.png"), TorvexArtwork::getImage (name + "_on.png"), x, y, this);
+    button.imageScale = 2;
+    button.setBounds (x, y, button.imageWidth / 2, button.imageHeight / 2);
+    button.setClickingTogglesState (togglesOnClick);
+    addAndMakeVisible (button);
+}
+
+void QuillmereEQPluginWindow::buildTopBar()
+{
+    using namespace WindowLayout;
+
+    backgroundImage = TorvexArtwork::getImage ("background.png");
+    background.setImage (backgroundImage);
+    background.setBounds (0, 0, width, height);
+    background.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (background);
+
+    logo = TorvexArtwork::getDrawable ("logo.svg");
+
+    if (logo != nullptr)
+    {
+        logo->replaceColour (juce::Colours::black, findColour (juce::Label::textColourId));
+        logo->setTransformToFit (logoBounds.toFloat(), juce::RectanglePlacement::centred);
+        logo->setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (*logo);
+    }
+
+    pluginNameLabel.setName ("pluginName");
+    pluginNameLabel.setText (juce::String (ProductInfo::productName).toUpperCase(), juce::dontSendNotification);
+    pluginNameLabel.setJustificationType (juce::Justification::centredLeft);
+    pluginNameLabel.setInterceptsMouseClicks (false, false);
+    pluginNameLabel.setBounds (WindowLayout::pluginName);
+    addAndMakeVisible (pluginNameLabel);
+
+    for (auto* box : { &presetBox, &utilityBox })
+    {
+        box->fillColour = juce::Colour (0xff232323);
+        box->outlineColour = juce::Colour (0xff0a0a0b);
+        box->lowerEdgeColour = juce::Colour (0xb32d2e2f);
+        box->setAlpha (1.0f);
+    }
+
+    presetBox.setBounds (presetBoxX, presetBoxY, presetBoxWidth, boxHeight);
+    addAndMakeVisible (presetBox);
+    addTopButton (previousPresetButton, previousPreset.icon, previousPreset.x, previousPreset.y);
+    addTopButton (nextPresetButton, nextPreset.icon, nextPreset.x, nextPreset.y);
+
+    presetMenu.setBounds (WindowLayout::presetMenu);
+    presetMenu.addChangeListener (this);
+    presetMenu.rescan (false);
+    presetMenu.showPreset (processor.currentPreset, false);
+    addAndMakeVisible (presetMenu);
+
+    addTopButton (savePresetButton, savePreset.icon, savePreset.x, savePreset.y);
+    addTopButton (deletePresetButton, deletePreset.icon, deletePreset.x, deletePreset.y);
+    addTopButton (randomiseButton, randomise.icon, randomise.x, randomise.y);
+
+    utilityBox.setBounds (utilityBoxX, utilityBoxY, utilityBoxWidth, boxHeight);
+    addAndMakeVisible (utilityBox);
+    addTopButton (newsButton, news.icon, news.x, news.y, true);
+
+    newsBadge.amount = processor.newsFetcher.getUnreadCount();
+    newsBadge.setInterceptsMouseClicks (false, false);
+    newsBadge.setBounds (WindowLayout::newsBadge);
+    addAndMakeVisible (newsBadge);
+    notificationWindow.anchorX = newsPanelAnchor.x;
+    notificationWindow.anchorY = newsPanelAnchor.y;
+
+    addTopButton (moreButton, more.icon, more.x, more.y);
+
+    // The power switch is bound to "Bypass" and can be neither locked nor randomised.
+    bypassSwitch.setup (processor.bypass, TorvexArtwork::getImage (juce::String (bypass.icon) + "_off.png"),
+                        TorvexArtwork::getImage (juce::String (bypass.icon) + "_on.png"), bypass.x, bypass.y);
+    addAndMakeVisible (bypassSwitch);
+    controls.switches.add (&bypassSwitch);
+    bypassSwitch.parameterLockEnabled = false;
+    bypassSwitch.randomLockEnabled = false;
+    bypassSwitch.randomLocked = true;
+}
+
+void QuillmereEQPluginWindow::buildControls()
+{
+    using namespace WindowLayout;
+
+    TorvexKnob* const knobMembers[] = { &lowGainKnob, &lowFreqKnob, &lowMidGainKnob, &lowMidFreqKnob, &lowMidQKnob,
+                                        &highMidGainKnob, &highMidFreqKnob, &highMidQKnob, &highGainKnob,
+                                        &highFreqKnob, &outputKnob };
+    TorvexButton* const switchMembers[] = { &lowEnableSwitch, &lowMidEnableSwitch, &highMidEnableSwitch,
+                                            &highEnableSwitch, &softClipSwitch, &analogSwitch };
+    static_assert (std::size (knobMembers) == numKnobs && std::size (switchMembers) == numPanelSwitches);
+
+    for (auto* knob : knobMembers)
+        controls.knobs.add (knob);
+
+    for (auto* button : switchMembers)
+        controls.switches.add (button);
+
+    for (const auto& step : buildOrder)
+    {
+        if (step.isSwitch)
+        {
+            const auto& place = switchPlaces[step.index];
+            const auto plate = juce::String ("switch_") + place.plateColour;
+            auto& button = *switchMembers[step.index];
+            addAndMakeVisible (button);
+            button.setup (findParameter (processor, place.parameterName), TorvexArtwork::getImage (plate + "_off.png"),
+                          TorvexArtwork::getImage (plate + "_on.png"), place.x, place.y);
+        }
+        else
+        {
+            const auto& place = knobPlaces[step.index];
+            auto& knob = *knobMembers[step.index];
+            addAndMakeVisible (knob);
+            knob.setup (findParameter (processor, place.parameterName), TorvexArtwork::getImage (place.filmStrip),
+                        place.x, place.y);
+        }
+    }
+
+    const auto padlock = TorvexArtwork::getLockImage();
+
+    for (auto* knob : knobs)
+    {
+        knob->displayMode = 4; // the user works by ear: no value is shown while turning
+        knob->addListener (this);
+        knob->addActionListener (this);
+        knob->bubblePlacement = 2;
+        knob->bubbleAlpha = 0.95f;
+        knob->imageScale = 2;
+        knob->placeAt (knob->getX(), knob->getY(), knob->imageOffsetX, knob->labelX, knob->labelHeight);
+        knob->bubbleOffsetX = 1.0f;
+        knob->bubbleOffsetY = -8.0f;
+        knob->lockImage = padlock;
+        knob->lockIcon.setImage (padlock);
+        knob->lockIcon.setBounds (knobPadlock);
+        knob->editValueEnabled = false;
+    }
+
+    for (auto* button : switches)
+    {
+        button->addListener (this);
+        button->addActionListener (this);
+        button->imageScale = 2;
+        button->setBounds (button->getX(), button->getY(), button->imageWidth / 2, button->imageHeight / 2);
+        button->lockImage = padlock;
+        button->lockIcon.setImage (padlock);
+        button->lockIcon.setBounds (switchPadlock);
+    }
+}
+
+void QuillmereEQPluginWindow::buildLabels()
+{
+    using namespace WindowLayout;
+
+    const auto makeLabel = [] (const char* text, juce::Rectangle<int> bounds, juce::Font font)
+    {
+        auto label = std::make_unique<juce::Label> (juce::String(), text);
+        label->setJustificationType (juce::Justification::centred);
+        label->setInterceptsMouseClicks (false, false);
+        label->setFont (font);
+        label->setBounds (bounds);
+        return label;
+    };
+
+    for (const auto& place : WindowLayout::controlLabels)
+    {
+        // the switch list starts with the bypass switch, then the panel switches in order
+        const auto control = place.underSwitch ? switches[place.index + 1]->getBounds() : knobs[place.index]->getBounds();
+        auto* label = controlLabels.add (makeLabel (place.text, labelUnder (control, place.underSwitch), juce::Font (16.0f)));
+        label->setColour (juce::Label::textColourId, controlLabelColour);
+        addAndMakeVisible (label);
+    }
+
+    for (const auto& title : WindowLayout::sectionTitles)
+    {
+        const auto bounds = titleAbove (knobs[title.xFrom]->getBounds(), knobs[title.yFrom]->getBounds());
+        auto* label = sectionTitles.add (makeLabel (title.text, bounds, juce::Font (18.0f, juce::Font::bold)));
+        label->setColour (juce::Label::textColourId, findColour (juce::Label::textColourId));
+        addAndMakeVisible (label);
+    }
+}
+
+//==============================================================================
+void QuillmereEQPluginWindow::mouseDown (const juce::MouseEvent& event)
+{
+    const auto position = event.getEventRelativeTo (this).getPosition();
+
+    if (position.x >= 0 && position.x <= WindowLayout::logoMenuRight && position.y >= 0 && position.y <= WindowLayout::logoMenuBottom)
+        showMenu (logoMenu, &logoMenuButton);
+
+    // A click beside an open value editor closes it shortly.
+    for (auto* knob : knobs)
+        if (knob->editBubble != nullptr && knob->editBubble->isVisible())
+            knob->editBubble->startTimer (150);
+}
+
+void QuillmereEQPluginWindow::paint (juce::Graphics&)
+{
+    // The background picture is a child.
+}
+
+void QuillmereEQPluginWindow::timerCallback (int timerId)
+{
+    if (timerId != refreshTimerId)
+        return;
+
+    refreshControls();
+    newsButton.setToggleState (notificationWindow.isVisible(), juce::dontSendNotification);
+
+    if (processor.windowScale != currentScale)
+        applyScale (processor.windowScale);
+}
+
+void QuillmereEQPluginWindow::refreshControls()
+{
+    for (auto* knob : knobs)
+    {
+        if (knob->parameter == nullptr)
+            continue;
+
+        const auto value = (double) knob->parameter->getValue();
+
+        if (knob->getValue() != value)
+        {
+            knob->setValue (value, juce::dontSendNotification);
+
+            if (! knob->labelShowsName)
+                knob->valueLabel.setText (knob->getTextFromValue (knob->getValue()), juce::dontSendNotification);
+        }
+    }
+
+    for (auto* button : switches)
+        if (button->parameter != nullptr)
+            button->setToggleState (button->parameter->getValue() > 0.5f, juce::dontSendNotification);
+}
+
+//==============================================================================
+void QuillmereEQPluginWindow::sliderValueChanged (juce::Slider* slider)
+{
+    if (auto* knob = dynamic_cast<TorvexKnob*> (slider); knob != nullptr && knob->parameter != nullptr)
+        knob->parameter->setValueNotifyingHost ((float) knob->getValue());
+}
+
+void QuillmereEQPluginWindow::sliderDragStarted (juce::Slider* slider)
+{
+    if (auto* knob = dynamic_cast<TorvexKnob*> (slider); knob != nullptr && knob->parameter != nullptr)
+        knob->parameter->beginChangeGesture();
+}
+
+void QuillmereEQPluginWindow::sliderDragEnded (juce::Slider* slider)
+{
+    if (auto* knob = dynamic_cast<TorvexKnob*> (slider); knob != nullptr && knob->parameter != nullptr)
+        knob->parameter->endChangeGesture();
+}
+
+void QuillmereEQPluginWindow::buttonClicked (juce::Button* button)
+{
+    if (button == &moreButton)
+    {
+        initMorePopupMenu();
+        showMenu (moreMenu, &moreButton);
+    }
+    else if (button == &newsButton)             openNewsPanel();
+    else if (button == &previousPresetButton)   presetActions.selectPreviousPreset();
+    else if (button == &nextPresetButton)       presetActions.selectNextPreset();
+    else if (button == &savePresetButton)       presetActions.savePresetAs();
+    else if (button == &deletePresetButton)     presetActions.deleteCurrentPreset();
+    else if (button == &randomiseButton)        controls.randomise (random);
+
+    // A switch (also one the randomiser flipped) writes its new state inside a gesture.
+    if (auto* torvexButton = dynamic_cast<TorvexButton*> (button); torvexButton != nullptr && torvexButton->parameter != nullptr)
+    {
+        auto* parameter = torvexButton->parameter;
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (button->getToggleState() ? 1.0f : 0.0f);
+        parameter->endChangeGesture();
+    }
+}
+
+void QuillmereEQPluginWindow::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source != &presetMenu)
+        return;
+
+    presetActions.loadSelectedPreset();
+    refreshControls();
+}
+
+void QuillmereEQPluginWindow::actionListenerCallback (const juce::String& message)
+{
+    controls.handleLockMessage (message, processor);
+}
+
+//==============================================================================
+void QuillmereEQPluginWindow::initMorePopupMenu()
+{
+    WindowMenus::fillMoreMenu (moreMenu, processor.windowScale, [weakThis = juce::WeakReference<QuillmereEQPluginWindow> (this)]
+    {
+        if (weakThis != nullptr)
+            weakThis->openLink (MakerLinks::plugins);
+    });
+}
+
+void QuillmereEQPluginWindow::showMenuAt (juce::PopupMenu& menu, juce::Button* owner)
+{
+    // The callback holds the window safely: a menu still open when the window closes
+    // answers nothing.
+    menu.showMenuAsync (juce::PopupMenu::Options(), juce::ModalCallbackFunction::forComponent (menuCallback, this, owner));
+}
+
+void QuillmereEQPluginWindow::menuCallback (int result, QuillmereEQPluginWindow* window, juce::Button* owner)
+{
+    if (window != nullptr)
+        window->menuResultCallback (result, owner);
+}
+
+void QuillmereEQPluginWindow::menuResultCallback (int result, juce::Button* owner)
+{
+    if (result == 0)
+        return;
+
+    if (owner == &logoMenuButton)
+    {
+        openLink (WindowMenus::getLinkForItem (result));
+        return;
+    }
+
+    if (owner != &moreButton)
+        return;
+
+    switch (result)
+    {
+        case WindowMenus::copyToClipboard:
+            PresetClipboard::copyStateToClipboard (processor);
+            break;
+
+        case WindowMenus::pasteFromClipboard:
+            PresetClipboard::pasteStateFromClipboard (processor); // the controls follow on the next tick
+            break;
+
+        case WindowMenus::smallWindow:
+        case WindowMenus::standardWindow:
+        case WindowMenus::bigWindow:
+            processor.windowScale = WindowMenus::getScaleForItem (result);
+            editor.saveWindowScale(); // the poll resizes the window on the next tick
+            break;
+
+        case WindowMenus::about:
+            aboutWindow.open();
+            break;
+
+        default:
+            break;
+    }
+}
+
+void QuillmereEQPluginWindow::openNewsPanel()
+{
+    notificationWindow.showItems (processor.newsFetcher.getNewsItems());
+
+    processor.newsFetcher.markAllSeen();
+    newsBadge.amount = 0;
+    newsBadge.repaint();
+}
