@@ -5,6 +5,8 @@
 
 #include "QuillmereEQEditor.h"
 #include "QuillmereEQPluginWindow.h"
+#include "TorvexArtwork.h"
+#include "TorvexLockMenu.h"
 
 namespace EditorTest
 {

@@ -1,7 +1,5 @@
 #include "EditorTestSupport.h"
 
-#include "TorvexArtwork.h"
-#include "TorvexLockMenu.h"
 #include "WindowMenus.h"
 
 using namespace EditorTest;

@@ -1,0 +1,174 @@
+#include "EditorTestSupport.h"
+
+using namespace EditorTest;
+using namespace ControlsTest;
+
+namespace
+{
+    /** A presets folder with two factory presets, one user preset and one at the top, each
+        with its own "Low Gain" and "Output"; the dialogs are answered by the test. */
+    class PresetWindow : public WindowFixture
+    {
+    protected:
+        PresetWindow()
+        {
+            writePreset ("Factory/A.vcp", 0.1f);
+            writePreset ("Factory/B.vcp", 0.2f);
+            writePreset ("User/Mine.vcp", 0.3f);
+            writePreset ("Bright.vcp", 0.4f);
+            openEditor();
+
+            window->presetActions.chooseFile = [this] (const PresetActions::FileRequest& request, PresetActions::FileAnswer answer)
+            {
+                fileRequests.add (request);
+                pendingFileAnswer = std::move (answer);
+            };
+
+            window->presetActions.askQuestion = [this] (const PresetActions::Question& question, PresetActions::QuestionAnswer answer)
+            {
+                questions.add (question.title + ": " + question.message);
+                pendingQuestionAnswer = std::move (answer);
+            };
+        }
+
+        void writePreset (const juce::String& relativePath, float lowGain)
+        {
+            const auto attributes = "LowGain=\"" + juce::String (lowGain) + "\" Output=\"" + juce::String (lowGain)
+                                    + "\" Bypass=\"0\"";
+            FrameworkTest::writeText (presets().getChildFile (relativePath), FrameworkTest::stateDocument (attributes));
+        }
+
+        juce::File presets() const      { return documents.getPresetsFolder(); }
+
+        juce::Array<PresetActions::FileRequest> fileRequests;
+        PresetActions::FileAnswer pendingFileAnswer;
+        juce::StringArray questions;
+        PresetActions::QuestionAnswer pendingQuestionAnswer;
+    };
+}
+
+TEST_F (PresetWindow, PreviousAndNextStepThroughTheMenuWrapAroundAndHonourLocks)
+{
+    auto& menu = window->presetMenu;
+    ASSERT_EQ (menu.nextItemId, 5) << "A, B, Mine, Bright";
+
+    struct Step { juce::Button* button; int item; float lowGain; };
+    const Step steps[] = {
+        { &window->nextPresetButton, 2, 0.2f },      // "Init" shows as item 1
+        { &window->nextPresetButton, 3, 0.3f },
+        { &window->nextPresetButton, 4, 0.4f },
+        { &window->nextPresetButton, 1, 0.1f },      // wraps to the first
+        { &window->previousPresetButton, 4, 0.4f },  // and back to the last
+    };
+
+    for (const auto& step : steps)
+    {
+        step.button->triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return processor->currentPreset == menu.presetPaths[step.item - 1]; })) << step.item;
+        EXPECT_EQ (menu.currentItemId, step.item);
+        EXPECT_NEAR (parameter ("Low Gain").getValue(), step.lowGain, 1.0e-6f);
+    }
+
+    // The knobs follow the load at once, without waiting for the poll.
+    EXPECT_NEAR (window->outputKnob.getValue(), 0.4, 1.0e-6);
+
+    // A locked parameter keeps its value, the others change; the power switch never does.
+    window->lowGainKnob.handleMenuResult (VennacordeTorvex::TorvexLockMenu::parameterLock);
+    ASSERT_TRUE (pumpUntil ([&] { return processor->parameterLockList.contains ("Low Gain"); }));
+    parameter ("Bypass").setValueNotifyingHost (1.0f);
+
+    window->nextPresetButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return menu.currentItemId == 1 && std::abs (parameter ("Output").getValue() - 0.1f) < 1.0e-6f; }));
+    EXPECT_NEAR (parameter ("Low Gain").getValue(), 0.4f, 1.0e-6f);
+    EXPECT_EQ (parameter ("Bypass").getValue(), 1.0f);
+}
+
+TEST_F (PresetWindow, SaveStartsFromTheRightFileAndWritesAPresetTheMenuShows)
+{
+    // A user preset is current: the dialog proposes that very file and warns before overwriting.
+    window->presetMenu.selectItem (3);
+    ASSERT_TRUE (pumpUntil ([&] { return processor->currentPreset.endsWith ("Mine.vcp"); }));
+    window->savePresetButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return fileRequests.size() == 1; }));
+    EXPECT_EQ (fileRequests[0].title, "Save Preset");
+    EXPECT_EQ (fileRequests[0].filter, "*.vcp");
+    EXPECT_EQ (fileRequests[0].startFile, presets().getChildFile ("User/Mine.vcp"));
+    EXPECT_NE (fileRequests[0].flags & juce::FileBrowserComponent::warnAboutOverwriting, 0);
+    EXPECT_NE (fileRequests[0].flags & juce::FileBrowserComponent::saveMode, 0);
+
+    // A name without the extension gets it, so the preset shows in the menu.
+    parameter ("High Gain").setValueNotifyingHost (0.625f);
+    pendingFileAnswer (presets().getChildFile ("User/Shiny"));
+    const auto saved = presets().getChildFile ("User/Shiny.vcp");
+    ASSERT_TRUE (saved.existsAsFile());
+    EXPECT_TRUE (saved.loadFileAsString().contains ("HighGain=\"0.625\""));
+    EXPECT_EQ (processor->currentPreset, saved.getFullPathName());
+    EXPECT_EQ (window->presetMenu.nameLabel.getText(), "Shiny");
+    EXPECT_EQ (window->presetMenu.presetPaths[window->presetMenu.currentItemId - 1], saved.getFullPathName());
+
+    // A factory preset is current: the dialog proposes its name in the user folder.
+    window->presetMenu.selectItem (1);
+    ASSERT_TRUE (pumpUntil ([&] { return processor->currentPreset.endsWith ("A.vcp"); }));
+    window->savePresetButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return fileRequests.size() == 2; }));
+    EXPECT_EQ (fileRequests.getLast().startFile, presets().getChildFile ("User/A.vcp"));
+
+    // An extension in another case is kept; Cancel writes nothing.
+    pendingFileAnswer (presets().getChildFile ("User/Loud.VCP"));
+    EXPECT_TRUE (presets().getChildFile ("User/Loud.VCP").existsAsFile());
+    EXPECT_FALSE (presets().getChildFile ("User/Loud.VCP.vcp").exists());
+
+    window->savePresetButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return fileRequests.size() == 3; }));
+    const auto before = processor->currentPreset;
+    pendingFileAnswer (juce::File());
+    EXPECT_EQ (processor->currentPreset, before);
+}
+
+TEST_F (PresetWindow, DeleteAsksByNameAndMovesTheFileToTheTrashOnlyOnOk)
+{
+    window->presetMenu.selectItem (3);
+    ASSERT_TRUE (pumpUntil ([&] { return processor->currentPreset.endsWith ("Mine.vcp"); }));
+    const auto mine = presets().getChildFile ("User/Mine.vcp");
+    const auto values = FrameworkTest::values (*processor);
+
+    window->deletePresetButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return questions.size() == 1; }));
+    EXPECT_EQ (questions, juce::StringArray ("Delete Preset: Are you sure you want to delete Mine?"));
+    pendingQuestionAnswer (false);
+    EXPECT_TRUE (mine.existsAsFile());
+    EXPECT_EQ (window->presetMenu.currentItemId, 3);
+
+    window->deletePresetButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return questions.size() == 2; }));
+    pendingQuestionAnswer (true);
+    EXPECT_FALSE (mine.exists());
+    EXPECT_EQ (window->presetMenu.currentItemId, -1) << "the menu forgets its item";
+    EXPECT_EQ (window->presetMenu.nameLabel.getText(), "Mine") << "and shows the name until another is chosen";
+    ASSERT_TRUE (pumpUntil ([&] { return window->presetMenu.nextItemId == 4; })) << "rescanned a second later";
+
+    EXPECT_TRUE (processor->currentPreset.endsWith ("Mine.vcp"));
+    EXPECT_EQ (FrameworkTest::values (*processor), values);
+
+    // With no current item, next selects the first item and previous the last.
+    window->nextPresetButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return window->presetMenu.currentItemId == 1; }));
+}
+
+TEST_F (PresetWindow, AnAnswerAfterTheWindowClosedDoesNothing)
+{
+    window->savePresetButton.triggerClick();
+    window->deletePresetButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return fileRequests.size() == 1 && questions.size() == 1; }));
+    auto fileAnswer = pendingFileAnswer;
+    auto questionAnswer = pendingQuestionAnswer;
+    const auto before = processor->currentPreset;
+
+    closeEditor();
+    fileAnswer (presets().getChildFile ("User/Late"));
+    questionAnswer (true);
+    pumpMessages (50);
+
+    EXPECT_FALSE (presets().getChildFile ("User/Late.vcp").exists());
+    EXPECT_EQ (processor->currentPreset, before);
+}
