@@ -9,6 +9,9 @@ packages=(
     libglib2.0-dev libgtest-dev libbenchmark-dev
     # tests and tools: virtual display, fonts, clipboard, audio files
     xvfb xauth x11-utils fonts-open-sans xclip sox python3
+    # pictures of the window: screen grabs (xwd), PNG conversion, a dummy JACK server for the
+    # standalone app
+    x11-apps imagemagick jackd2
     # sanitizers and fuzzing
     clang-19 libclang-rt-19-dev libfuzzer-19-dev
     # LV2 tooling for measurements
