@@ -64,6 +64,7 @@ protected:
             menuOwners.add (owner);
         };
 
+        defaultOpenLink = window->openLink;
         window->openLink = [this] (const juce::String& link) { openedLinks.add (link); return true; };
     }
 
@@ -88,6 +89,7 @@ protected:
     QuillmereEQPluginWindow* window = nullptr;
 
     juce::StringArray shownMenus, openedLinks;
+    std::function<bool (const juce::String&)> defaultOpenLink;
     juce::Array<juce::Button*> menuOwners;
 };
 

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "TestFolders.h"
 #include "WindowMenus.h"
 
 using namespace EditorTest;
@@ -391,4 +392,67 @@ TEST_F (WindowFixture, RandomiseWithEverythingLockedDrawsNothing)
     window->controls.randomise (window->random);
     EXPECT_EQ (window->random.getSeed(), 7);
     EXPECT_EQ (FrameworkTest::values (*processor), before);
+}
+
+//==============================================================================
+namespace
+{
+    /** An xdg-open first on the PATH that logs its arguments, one per line, for as long as the
+        object lives. */
+    struct FakeXdgOpen
+    {
+        FakeXdgOpen()
+        {
+            auto script = folder.getChildFile ("xdg-open");
+            script.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + log.getFullPathName() + "'\n",
+                                    false, false, "\n");
+            script.setExecutePermission (true);
+            oldPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+            setenv ("PATH", (folder.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+        }
+
+        ~FakeXdgOpen()
+        {
+            setenv ("PATH", oldPath.toRawUTF8(), 1);
+            folder.deleteRecursively();
+        }
+
+        juce::StringArray waitForLines (int count) const
+        {
+            juce::StringArray lines;
+            pumpUntil ([&] { lines = juce::StringArray::fromLines (log.loadFileAsString().trimEnd()); return lines.size() >= count; });
+            return lines;
+        }
+
+        juce::File folder = TestFolders::createUniqueFolder ("fake-xdg-open");
+        juce::File log = folder.getChildFile ("opened.log");
+        juce::String oldPath;
+    };
+}
+
+TEST_F (WindowFixture, LinksReachTheBrowserAsOneArgumentAndNeverThroughAShell)
+{
+    const FakeXdgOpen xdgOpen;
+    openEditor();
+    window->openLink = defaultOpenLink;
+
+    window->menuResultCallback (WindowMenus::makerTwitter, &window->logoMenuButton);
+
+    using VennacordeTorvex::NewsItem;
+    juce::Array<NewsItem> items;
+    items.add (NewsItem { "Hostile", "A command in the link", "https://vennacorde.example/$(touch MARKER)", "news-3" });
+    items.add (NewsItem { "Update", "A new version", "https://vennacorde.example/news?a=1&b=2;c#top", "update-2" });
+    items.add (NewsItem { "Shell", "Not a web link", "file:///bin/sh", "news-1" });
+    window->notificationWindow.showItems (items);
+
+    for (auto* entry : window->notificationWindow.list.entries)
+        entry->mouseDown (mouseEvent (*entry, left));
+
+    // Characters a shell would act on arrive unchanged; links that are not plain web
+    // addresses never leave the window.
+    EXPECT_EQ (xdgOpen.waitForLines (2).joinIntoString ("\n"),
+               "https://vennacorde.example/social/twitter\nhttps://vennacorde.example/news?a=1&b=2;c#top");
+    pumpMessages (200);
+    EXPECT_EQ (xdgOpen.waitForLines (2).size(), 2);
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("MARKER").exists());
 }
