@@ -6,6 +6,7 @@
 #include "ProductInfo.h"
 #include "QuillmereEQEditor.h"
 #include "TorvexArtwork.h"
+#include "WindowArt.h"
 #include "WindowLayout.h"
 #include "WindowMenus.h"
 
@@ -30,6 +31,7 @@ QuillmereEQPluginWindow::QuillmereEQPluginWindow (QuillmereEQ& p, QuillmereEQEdi
     lf.menuOpacity = 0.95f;
     lf.menuTickOffset = 0.5f;
 
+    WindowArt::finishDecoding();
     buildTopBar();
     logoMenu = WindowMenus::createLogoMenu (findColour (juce::Label::textColourId));
     buildControls();

@@ -26,6 +26,10 @@ public:
     using EditorMaker = juce::AudioProcessorEditor* (*) (QuillmereEQ&);
     static void setEditorMaker (EditorMaker maker) noexcept;
 
+    /** Whatever the window layer keeps ready for as long as this instance lives (its decoded
+        pictures), so that opening the window costs nothing heavy. Opaque to the engine. */
+    std::shared_ptr<void> windowResources;
+
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
 
     using FloatParameter = VennacordeTorvex::TorvexParameterFloat;

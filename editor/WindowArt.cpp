@@ -1,0 +1,115 @@
+#include "WindowArt.h"
+
+#include "TorvexArtwork.h"
+#include "WindowLayout.h"
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace WindowArt
+{
+
+juce::StringArray getPictureFiles()
+{
+    using namespace WindowLayout;
+    juce::StringArray files { "background.png", "lock.png" };
+
+    for (const auto& knob : knobPlaces)
+        files.addIfNotAlreadyThere (knob.filmStrip);
+
+    for (const auto& place : switchPlaces)
+        for (auto* state : { "_off.png", "_on.png" })
+            files.addIfNotAlreadyThere (juce::String ("switch_") + place.plateColour + state);
+
+    for (const auto& button : { previousPreset, nextPreset, savePreset, deletePreset, randomise, news, more, bypass })
+        for (auto* state : { "_off.png", "_on.png" })
+            files.add (juce::String (button.icon) + state);
+
+    return files;
+}
+
+namespace
+{
+    /** Decodes the pictures into the image cache and holds them there (the cache keeps an
+        image for as long as somebody else holds it too). Its thread and a window that opens
+        meanwhile share the work: each takes the next picture nobody has started, so nothing is
+        decoded twice and the window waits only for the pictures in hand. */
+    class Decoder : private juce::Thread
+    {
+    public:
+        Decoder() : juce::Thread ("Quillmere art")
+        {
+            pictures.resize ((size_t) files.size());
+            startThread (juce::Thread::Priority::low);
+        }
+
+        ~Decoder() override
+        {
+            stopThread (5000);
+        }
+
+        /** Decodes what is left, together with the thread, and returns when all is done. */
+        void finish()
+        {
+            decodeRemaining();
+            allDone.wait (-1);
+        }
+
+    private:
+        void run() override
+        {
+            decodeRemaining();
+        }
+
+        void decodeRemaining()
+        {
+            for (auto index = next++; index < files.size(); index = next++)
+            {
+                if (threadShouldExit())
+                    return;
+
+                pictures[(size_t) index] = VennacordeTorvex::TorvexArtwork::getImage (files[index]);
+
+                if (++decoded == files.size())
+                    allDone.signal();
+            }
+        }
+
+        const juce::StringArray files = getPictureFiles();
+        std::vector<juce::Image> pictures;
+        std::atomic<int> next { 0 }, decoded { 0 };
+        juce::WaitableEvent allDone { true };
+    };
+
+    std::mutex decoderLock;
+    std::weak_ptr<Decoder> sharedDecoder;
+
+    std::shared_ptr<Decoder> getDecoder()
+    {
+        const std::lock_guard<std::mutex> lock (decoderLock);
+        return sharedDecoder.lock();
+    }
+}
+
+std::shared_ptr<void> keepDecoded()
+{
+    const std::lock_guard<std::mutex> lock (decoderLock);
+    auto decoder = sharedDecoder.lock();
+
+    if (decoder == nullptr)
+    {
+        decoder = std::make_shared<Decoder>();
+        sharedDecoder = decoder;
+    }
+
+    return decoder;
+}
+
+void finishDecoding()
+{
+    if (auto decoder = getDecoder())
+        decoder->finish();
+}
+
+} // namespace WindowArt
