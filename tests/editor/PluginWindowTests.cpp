@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 
-#include "TestFolders.h"
+#include "FakeXdgOpen.h"
 #include "WindowMenus.h"
 
 using namespace EditorTest;
@@ -395,44 +395,9 @@ TEST_F (WindowFixture, RandomiseWithEverythingLockedDrawsNothing)
 }
 
 //==============================================================================
-namespace
-{
-    /** An xdg-open first on the PATH that logs its arguments, one per line, for as long as the
-        object lives. */
-    struct FakeXdgOpen
-    {
-        FakeXdgOpen()
-        {
-            auto script = folder.getChildFile ("xdg-open");
-            script.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + log.getFullPathName() + "'\n",
-                                    false, false, "\n");
-            script.setExecutePermission (true);
-            oldPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-            setenv ("PATH", (folder.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
-        }
-
-        ~FakeXdgOpen()
-        {
-            setenv ("PATH", oldPath.toRawUTF8(), 1);
-            folder.deleteRecursively();
-        }
-
-        juce::StringArray waitForLines (int count) const
-        {
-            juce::StringArray lines;
-            pumpUntil ([&] { lines = juce::StringArray::fromLines (log.loadFileAsString().trimEnd()); return lines.size() >= count; });
-            return lines;
-        }
-
-        juce::File folder = TestFolders::createUniqueFolder ("fake-xdg-open");
-        juce::File log = folder.getChildFile ("opened.log");
-        juce::String oldPath;
-    };
-}
-
 TEST_F (WindowFixture, LinksReachTheBrowserAsOneArgumentAndNeverThroughAShell)
 {
-    const FakeXdgOpen xdgOpen;
+    const FakeXdgOpen fake;
     openEditor();
     window->openLink = defaultOpenLink;
 
@@ -450,9 +415,10 @@ TEST_F (WindowFixture, LinksReachTheBrowserAsOneArgumentAndNeverThroughAShell)
 
     // Characters a shell would act on arrive unchanged; links that are not plain web
     // addresses never leave the window.
-    EXPECT_EQ (xdgOpen.waitForLines (2).joinIntoString ("\n"),
-               "https://vennacorde.example/social/twitter\nhttps://vennacorde.example/news?a=1&b=2;c#top");
-    pumpMessages (200);
-    EXPECT_EQ (xdgOpen.waitForLines (2).size(), 2);
+    const juce::String expected = "argc=1\narg=https://vennacorde.example/social/twitter\n"
+                                  "argc=1\narg=https://vennacorde.example/news?a=1&b=2;c#top\n";
+    EXPECT_EQ (fake.waitForLog (expected), expected);
+    juce::Thread::sleep (200);
+    EXPECT_EQ (fake.log.loadFileAsString(), expected) << "something else was opened";
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("MARKER").exists());
 }

@@ -1,3 +1,4 @@
+#include "FakeXdgOpen.h"
 #include "LinkOpener.h"
 
 #include <gtest/gtest.h>
@@ -53,45 +54,6 @@ const juce::StringArray safeLinks {
     "https://vennacorde.example/" + juce::String::repeatedString ("a", LinkOpener::maxLinkLength - 27),
 };
 
-/** Puts a fake xdg-open first on the PATH that appends its argument count and arguments to
-        a log file, and restores the PATH afterwards. */
-struct FakeXdgOpen
-{
-    FakeXdgOpen()
-    {
-        folder.createDirectory();
-        auto script = folder.getChildFile ("xdg-open");
-        script.replaceWithText ("#!/bin/sh\n"
-                                "{ printf 'argc=%s\\n' \"$#\"; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; } >> '"
-                                    + log.getFullPathName() + "'\n",
-                                false,
-                                false,
-                                "\n");
-        script.setExecutePermission (true);
-
-        oldPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-        setenv ("PATH", (folder.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
-    }
-
-    ~FakeXdgOpen()
-    {
-        setenv ("PATH", oldPath.toRawUTF8(), 1);
-        folder.deleteRecursively();
-    }
-
-    /** Waits (generously) until the log reads `expected`, then returns the log. */
-    juce::String waitForLog (const juce::String& expected) const
-    {
-        for (int waited = 0; waited < 20000 && log.loadFileAsString() != expected; waited += 10)
-            juce::Thread::sleep (10);
-
-        return log.loadFileAsString();
-    }
-
-    juce::File folder = juce::File::createTempFile ("fake-xdg-open");
-    juce::File log = folder.getSiblingFile (folder.getFileName() + ".log");
-    juce::String oldPath;
-};
 } // namespace
 
 TEST (LinkOpener, AcceptsOnlyAbsoluteWebAddressesMadeOfUrlCharacters)

@@ -1,4 +1,4 @@
-#include "PrivateHome.h"
+#include "TestFolders.h"
 #include "WindowShots.h"
 
 #include "QuillmereEQ.h"
@@ -32,13 +32,7 @@ int main (int argc, char* argv[])
 
     // The processor reads and writes the maker's settings and presets under the documents
     // folder; pictures are taken with a fresh one that is thrown away afterwards.
-    const auto home = WindowShots::makePrivateHome ("quillmere-windowshots");
-
-    if (home == juce::File())
-    {
-        std::fputs ("quillmere-windowshots: cannot create a private home folder\n", stderr);
-        return 1;
-    }
+    const auto home = TestFolders::makePrivateHome ("quillmere-windowshots");
 
     WindowShots::Report report;
 
