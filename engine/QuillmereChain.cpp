@@ -300,7 +300,7 @@ forcedinline void QuillmereChain::processRunWith (float* left, float* right, int
             sineRun (wowDelays, wowSines, numSamples, wowStretches, numWowStretches);
 
         for (int i = 0; i < numSamples; ++i)
-            wowDelays[i] = (float) wowMaxDelay * ((wowSines[i] + 1.0f) * 0.5f * scratch[i]) + 3.0f;
+            wowDelays[i] = (float) wowMaxDelay * ((wowSines[i] + 1.0f) * 0.5f * scratch[i]) + (float) latencySamples;
     }
 
    #if QM_AVX2
@@ -749,8 +749,8 @@ forcedinline void QuillmereChain::processWow (float* left, float* right, int num
         // interpolation fraction of 0, which returns it unchanged.
         for (int i = 0; i < numSamples; ++i)
         {
-            left[i] = historyLeft[i - 3];
-            right[i] = historyRight[i - 3];
+            left[i] = historyLeft[i - latencySamples];
+            right[i] = historyRight[i - latencySamples];
         }
     }
     else

@@ -78,6 +78,10 @@ public:
     Band& getBand (BandIndex band) noexcept     { return bands[band]; }
     double getSampleRate() const noexcept       { return sampleRate; }
 
+    /** The wow stage's delay with "Analog" off, and the least it ever delays: the whole chain's
+        latency in samples, at every sample rate. */
+    static constexpr int latencySamples = 3;
+
     static constexpr float analogMakeupGain = 1.0953f;
     static constexpr int wowLineLength = 400;
     static constexpr int maxRun = BandCascade::maxSamples;

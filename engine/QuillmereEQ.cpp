@@ -12,6 +12,7 @@ QuillmereEQ::QuillmereEQ()
 
     currentPreset = "Init";
     setBypassed (false);
+    setChainLatency (QuillmereChain::latencySamples);
 
     loadWindowScale();
     createParameters();

@@ -81,44 +81,61 @@ void TorvexProcessor::setBypassed (bool shouldBeBypassed)
     }
 }
 
+void TorvexProcessor::setChainLatency (int numSamples)
+{
+    jassert (numSamples >= 0 && numSamples <= TorvexDryDelay::maxLength);
+    dryDelay.setLength (numSamples);
+    setLatencySamples (dryDelay.getLength());
+}
+
 //==============================================================================
+bool TorvexProcessor::clearUnusedOutputs (juce::AudioBuffer<float>& buffer)
+{
+    const auto ins = getTotalNumInputChannels();
+    const auto outs = getTotalNumOutputChannels();
+
+    for (auto channel = juce::jmin (ins, 2); channel < outs; ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+
+    return (ins == 2 && outs == 2) || (ins == 1 && (outs == 1 || outs == 2));
+}
+
 void TorvexProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    const auto ins = getTotalNumInputChannels();
-    const auto outs = getTotalNumOutputChannels();
-    const auto numSamples = buffer.getNumSamples();
-
-    for (auto channel = juce::jmin (ins, 2); channel < outs; ++channel)
-        buffer.clear (channel, 0, numSamples);
+    const auto supported = clearUnusedOutputs (buffer);
 
     if (parametersChanged.exchange (false))
         applyParameters();
 
-    const auto stereo = (ins == 2 && outs == 2);
-    const auto mono = (ins == 1 && (outs == 1 || outs == 2));
-
-    if (! (stereo || mono))
+    if (! supported)
         return;
 
     // The crossfade's course is decided once per host block, so a block longer than the work
     // buffers can be processed in pieces with exactly the samples of one long block.
     const auto mode = chooseCrossfadeMode();
 
-    if (mode == CrossfadeMode::skipChain)
-    {
-        dryBuffer.clear();
-
-        if (mono && outs == 2)
-            buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
-
-        return;
-    }
-
-    if (numSamples > 0)
+    if (mode != CrossfadeMode::skipChain && buffer.getNumSamples() > 0)
         beginChainBlock();
 
+    processInPieces (buffer, mode);
+
+    if (mode == CrossfadeMode::completeBypass)
+        bypassComplete = true;
+}
+
+void TorvexProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (clearUnusedOutputs (buffer))
+        processInPieces (buffer, CrossfadeMode::skipChain);
+}
+
+void TorvexProcessor::processInPieces (juce::AudioBuffer<float>& buffer, CrossfadeMode mode) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
+    const auto stereo = getTotalNumInputChannels() == 2;
+    const auto outs = getTotalNumOutputChannels();
     const auto pieceLength = dryBuffer.getNumSamples();
 
     for (int start = 0; start < numSamples; start += pieceLength)
@@ -139,9 +156,6 @@ void TorvexProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
                 buffer.copyFrom (channel, start, monoBuffer, channel, 0, length);
         }
     }
-
-    if (mode == CrossfadeMode::completeBypass)
-        bypassComplete = true;
 }
 
 TorvexProcessor::CrossfadeMode TorvexProcessor::chooseCrossfadeMode() const noexcept
@@ -160,11 +174,27 @@ void TorvexProcessor::processChainPiece (float* left, float* right, int numSampl
     auto* dryLeft = dryBuffer.getWritePointer (0);
     auto* dryRight = dryBuffer.getWritePointer (1);
 
-    // Only a crossfade or a bypass that completes in this piece needs the dry input.
-    if (mode == CrossfadeMode::fading || mode == CrossfadeMode::completeBypass)
+    // The dry input is delayed as much as the chain delays the processed signal, so the two
+    // line up: the crossfade is then a pure change of level (not a comb filter), and bypassing
+    // moves nothing in time. The delay hears every input sample, also when only the processed
+    // signal is heard, so that it is ready the moment a crossfade starts.
+    switch (mode)
     {
-        std::copy (left, left + numSamples, dryLeft);
-        std::copy (right, right + numSamples, dryRight);
+        case CrossfadeMode::skipChain:
+            dryDelay.delayInPlace (0, left, numSamples);
+            dryDelay.delayInPlace (1, right, numSamples);
+            return;
+
+        case CrossfadeMode::fading:
+        case CrossfadeMode::completeBypass:
+            dryDelay.delayInto (0, left, dryLeft, numSamples);
+            dryDelay.delayInto (1, right, dryRight, numSamples);
+            break;
+
+        case CrossfadeMode::processedOnly:
+            dryDelay.remember (0, left, numSamples);
+            dryDelay.remember (1, right, numSamples);
+            break;
     }
 
     processChainStages (left, right, numSamples);

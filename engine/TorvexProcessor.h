@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "TorvexDryDelay.h"
+
 #include <atomic>
 
 namespace VennacordeTorvex
@@ -12,7 +14,10 @@ namespace VennacordeTorvex
 
     A product derives from it, sets `parametersChanged` from its parameters' callbacks and
     implements `applyParameters` and `processChainStages`; `processBlock` then routes mono and
-    stereo buses through the chain and crossfades with the dry input when bypassed.
+    stereo buses through the chain and crossfades with the dry input when bypassed. A product
+    whose chain delays the signal says so with `setChainLatency`: the host is told, and the dry
+    input is delayed by as much wherever it is heard instead of or beside the processed signal
+    (the crossfade, the completed bypass, the host's own bypass).
 */
 class TorvexProcessor : public juce::AudioProcessor
 {
@@ -36,6 +41,11 @@ public:
     void reset() override                                           {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+
+    /** The host's own bypass: the input, delayed as the chain delays it, so that bypassing in
+        the host moves nothing in time. The crossfade and the chain stay as they are. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -83,6 +93,11 @@ public:
     std::atomic<bool> parametersChanged { false };
 
 protected:
+    /** The chain's delay in whole samples (at most TorvexDryDelay::maxLength), the same at every
+        sample rate: reported to the host as the latency and applied to the dry input. Call it
+        from the product's constructor. */
+    void setChainLatency (int numSamples);
+
     /** Called at the end of every preset file load, whether or not the file held a state. */
     virtual void presetFileLoaded() {}
 
@@ -115,6 +130,8 @@ private:
 
     void ensureWorkBuffers (int numSamples);
     CrossfadeMode chooseCrossfadeMode() const noexcept;
+    bool clearUnusedOutputs (juce::AudioBuffer<float>& buffer);
+    void processInPieces (juce::AudioBuffer<float>& buffer, CrossfadeMode mode) noexcept;
     void processChainPiece (float* left, float* right, int numSamples, CrossfadeMode mode) noexcept;
 
     bool bypassRequested = false;
@@ -129,6 +146,7 @@ private:
     int preparedBlockSize = 256;
     juce::AudioBuffer<float> monoBuffer;
     juce::AudioBuffer<float> dryBuffer;
+    TorvexDryDelay dryDelay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvexProcessor)
 };

@@ -15,7 +15,7 @@ TEST (Processor, AnswersToTheHost)
     EXPECT_EQ (processor.getProgramName (0), "");
     EXPECT_FALSE (processor.hasEditor()) << "the engine alone has no window to offer";
     EXPECT_EQ (processor.createEditor(), nullptr);
-    EXPECT_EQ (processor.getLatencySamples(), 0);
+    EXPECT_EQ (processor.getLatencySamples(), 3) << "the wow stage's base delay, so hosts compensate it";
     EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
 }
@@ -88,21 +88,23 @@ TEST (Processor, BypassGlidesOverTwoSecondsThenPassesTheInputUntouched)
 
     const auto step = (double) (1.0f / (2.0f * (float) rate));
 
-    for (int i = 0; i < fadeLength; i += 997)
+    // The dry input is delayed as much as the processed signal (3 samples), so the two line up.
+    for (int i = 3; i < fadeLength; i += 997)
     {
         const auto dryGain = i * step;
         const auto wetGain = std::max (0.0, 1.0 - i * step);
-        const auto expected = (float) (wet.left[(size_t) i] * wetGain) + (float) (input.left[(size_t) i] * dryGain);
+        const auto expected = (float) (wet.left[(size_t) i] * wetGain) + (float) (input.left[(size_t) i - 3] * dryGain);
         ASSERT_FLOAT_EQ (output.left[(size_t) i], expected) << "sample " << i;
     }
 
-    // The first block after the fade has finished completes the bypass: the input, bit for bit.
+    // The first block after the fade has finished completes the bypass: the input delayed by
+    // the 3 samples the host compensates, bit for bit.
     const auto firstDry = ((fadeLength + 1) / 480 + 1) * 480;
 
     for (int i = firstDry; i < input.size(); ++i)
     {
-        ASSERT_EQ (output.left[(size_t) i], input.left[(size_t) i]) << i;
-        ASSERT_EQ (output.right[(size_t) i], input.right[(size_t) i]) << i;
+        ASSERT_EQ (output.left[(size_t) i], input.left[(size_t) i - 3]) << i;
+        ASSERT_EQ (output.right[(size_t) i], input.right[(size_t) i - 3]) << i;
     }
 
     EXPECT_TRUE (switched->isBypassComplete());
@@ -111,8 +113,104 @@ TEST (Processor, BypassGlidesOverTwoSecondsThenPassesTheInputUntouched)
     set (*switched, "Bypass", 1.0f);
     const auto resumed = process (*switched, input, 480);
     EXPECT_FALSE (switched->isBypassComplete());
-    EXPECT_NEAR (resumed.left[100], input.left[100], 0.01f);
+    EXPECT_NEAR (resumed.left[100], input.left[97], 0.01f);
     EXPECT_NE (resumed.left[(size_t) fadeLength + 100], input.left[(size_t) fadeLength + 100]);
+}
+
+TEST (Processor, NothingProcessedIsAlwaysTheInputThreeSamplesLate)
+{
+    // With every stage off the chain is a pure 3-sample delay. The dry input must be delayed as
+    // much wherever it is heard, so the output stays the input 3 samples late through the
+    // power switch's glide (a pure change of level, no comb filter), the completed bypass and
+    // the host's own bypass, switched in any order, in blocks shorter and longer than the delay.
+    // (Neither the host's bypass nor the completed one runs the chain, so the 3 samples its
+    // delay holds when processing resumes are from before: those are not compared.)
+    struct Layout { int ins, outs; };
+
+    for (auto layout : { Layout { 2, 2 }, Layout { 1, 1 }, Layout { 1, 2 } })
+    {
+        for (auto sampleRate : { 44100.0, 96000.0 })
+        {
+            auto processor = makeProcessor (sampleRate, 512, layout.ins, layout.outs);
+            setPlain (*processor);
+            settle (*processor);
+
+            const auto glide = (int) (2 * sampleRate);
+            const auto input = makeNoise (3 * glide + 6000, 0.5f, 17);
+            auto expected = input;
+
+            if (layout.ins == 1)
+                expected.right = expected.left;
+
+            juce::AudioBuffer<float> buffer (2, 1024);
+            juce::MidiBuffer midi;
+            const int blockLengths[] = { 1, 2, 3, 5, 480, 1024, 64 };
+
+            // Host bypass on and off, the power switch off half-way and back on later.
+            int start = 0;
+            bool sawBypassComplete = false;
+            bool hostBypassed = false;
+            int staleUntil = 0;
+
+            for (int block = 0; start < input.size(); ++block)
+            {
+                const auto length = juce::jmin (blockLengths[block % 7], input.size() - start);
+
+                if (start >= glide / 2 && start < glide / 2 + length)
+                    set (*processor, "Bypass", 0.0f);
+
+                if (start >= 2 * glide && start < 2 * glide + length)
+                    set (*processor, "Bypass", 1.0f);
+
+                buffer.setSize (juce::jmax (layout.ins, layout.outs), length, false, false, true);
+                buffer.copyFrom (0, 0, input.left.data() + start, length);
+
+                if (layout.ins == 2)
+                    buffer.copyFrom (1, 0, input.right.data() + start, length);
+
+                if (block % 23 < 2)
+                {
+                    processor->processBlockBypassed (buffer, midi);
+                    hostBypassed = true;
+                }
+                else
+                {
+                    const auto wasComplete = processor->isBypassComplete();
+                    processor->processBlock (buffer, midi);
+
+                    if (hostBypassed || (wasComplete && ! processor->isBypassComplete()))
+                        staleUntil = start + 3;
+
+                    hostBypassed = false;
+                }
+
+                sawBypassComplete = sawBypassComplete || processor->isBypassComplete();
+
+                for (int channel = 0; channel < layout.outs; ++channel)
+                {
+                    const auto& wanted = channel == 0 ? expected.left : expected.right;
+
+                    for (int i = 0; i < length; ++i)
+                    {
+                        const auto n = start + i;
+
+                        if (n < staleUntil)
+                            continue;
+
+                        const auto want = n >= 3 ? wanted[(size_t) n - 3] : 0.0f;
+                        ASSERT_NEAR (buffer.getSample (channel, i), want, 2.0e-7f)
+                            << layout.ins << " in, " << layout.outs << " out, rate " << sampleRate << ", channel "
+                            << channel << ", sample " << n;
+                    }
+                }
+
+                start += length;
+            }
+
+            EXPECT_TRUE (sawBypassComplete);
+            EXPECT_FALSE (processor->isBypassComplete()) << "the power switch came back on";
+        }
+    }
 }
 
 TEST (Processor, MonoBusesCarryChannelZeroOfTheStereoChain)
