@@ -1,6 +1,29 @@
+#include "CreatedProcessor.h"
 #include "QuillmereEQ.h"
 #include "QuillmereEQEditor.h"
 #include "WindowArt.h"
+
+namespace
+{
+    thread_local ScopedProcessorCatcher* currentCatcher = nullptr;
+}
+
+ScopedProcessorCatcher::ScopedProcessorCatcher() noexcept
+    : outer (currentCatcher)
+{
+    currentCatcher = this;
+}
+
+ScopedProcessorCatcher::~ScopedProcessorCatcher()
+{
+    currentCatcher = outer;
+}
+
+void ScopedProcessorCatcher::processorCreated (juce::AudioProcessor& processor) noexcept
+{
+    if (currentCatcher != nullptr)
+        currentCatcher->caught = &processor;
+}
 
 // The plug-in client calls this once to describe the plug-in and once per instance.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
@@ -10,5 +33,6 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 
     auto* processor = new QuillmereEQ();
     processor->windowResources = WindowArt::keepDecoded();
+    ScopedProcessorCatcher::processorCreated (*processor);
     return processor;
 }

@@ -14,8 +14,8 @@ packages=(
     x11-apps imagemagick jackd2
     # sanitizers and fuzzing
     clang-19 libclang-rt-19-dev libfuzzer-19-dev
-    # LV2 tooling for measurements
-    liblilv-dev lilv-utils lv2-dev
+    # LV2 tooling for measurements; jalv runs the LV2 in the hosts' smoke test
+    liblilv-dev lilv-utils lv2-dev jalv
 )
 
 missing=()

@@ -1,0 +1,29 @@
+#pragma once
+
+namespace juce
+{
+    class AudioProcessor;
+}
+
+/** Tells a format wrapper of our own which processor JUCE's plug-in client created during one
+    of the client's calls (the client keeps its processor to itself). While a catcher lives on a
+    thread, the factory hands it every processor it makes on that thread; catchers nest. */
+class ScopedProcessorCatcher
+{
+public:
+    ScopedProcessorCatcher() noexcept;
+    ~ScopedProcessorCatcher();
+
+    /** The last processor created on this thread while this catcher lived, or nullptr. */
+    juce::AudioProcessor* get() const noexcept  { return caught; }
+
+    /** Called by the factory for every processor it creates. */
+    static void processorCreated (juce::AudioProcessor& processor) noexcept;
+
+private:
+    juce::AudioProcessor* caught = nullptr;
+    ScopedProcessorCatcher* const outer;
+
+    ScopedProcessorCatcher (const ScopedProcessorCatcher&) = delete;
+    ScopedProcessorCatcher& operator= (const ScopedProcessorCatcher&) = delete;
+};
