@@ -35,15 +35,18 @@ namespace
 
 void ControlLocks::applyLockLists (const TorvexProcessor& processor) const
 {
+    const auto parameterLocks = processor.parameterLockList.get();
+    const auto randomLocks = processor.randomLockList.get();
+
     forEachBound (*this, [&] (auto& control)
     {
-        if (processor.parameterLockList.contains (nameOf (control.parameter)))
+        if (parameterLocks.contains (nameOf (control.parameter)))
             setParameterLock (control, true);
     });
 
     forEachBound (*this, [&] (auto& control)
     {
-        if (control.randomLockEnabled && processor.randomLockList.contains (nameOf (control.parameter)))
+        if (control.randomLockEnabled && randomLocks.contains (nameOf (control.parameter)))
             control.randomLocked = true;
     });
 }
@@ -85,9 +88,9 @@ bool ControlLocks::handleLockMessage (const juce::String& message, TorvexProcess
         return false;
 
     if (message.containsIgnoreCase ("Parameter"))
-        processor.parameterLockList = getParameterLockedNames();
+        processor.parameterLockList.set (getParameterLockedNames());
     else
-        processor.randomLockList = getRandomLockedNames();
+        processor.randomLockList.set (getRandomLockedNames());
 
     return true;
 }

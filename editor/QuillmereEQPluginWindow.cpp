@@ -133,7 +133,7 @@ void QuillmereEQPluginWindow::buildTopBar()
     presetMenu.setBounds (WindowLayout::presetMenu);
     presetMenu.addChangeListener (this);
     presetMenu.rescan (false);
-    presetMenu.showPreset (processor.currentPreset, false);
+    presetMenu.showPreset (processor.currentPreset.get(), false);
     addAndMakeVisible (presetMenu);
 
     addTopButton (savePresetButton, savePreset.icon, savePreset.x, savePreset.y);

@@ -10,7 +10,7 @@ QuillmereEQ::QuillmereEQ()
     // Hosts get silence rather than processing while the parameters are being set up.
     suspendProcessing (true);
 
-    currentPreset = "Init";
+    currentPreset.set ("Init");
     setBypassed (false);
     setChainLatency (QuillmereChain::latencySamples);
 

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "TorvexDryDelay.h"
+#include "TorvexGuardedValue.h"
 
 #include <atomic>
 
@@ -84,10 +85,14 @@ public:
     double getCurrentSampleRate() const noexcept { return currentSampleRate; }
     int getPreparedBlockSize() const noexcept   { return preparedBlockSize; }
 
-    juce::String currentPreset;
+    /** The preset file last loaded or saved, and the names of the random-locked and
+        parameter-locked parameters. The window changes them on the message thread while the
+        host saves and restores state on threads of its own, hence copies in and out. */
+    TorvexGuardedValue<juce::String> currentPreset;
+    TorvexGuardedValue<juce::StringArray> randomLockList;
+    TorvexGuardedValue<juce::StringArray> parameterLockList;
+
     double windowScale = 1.0;
-    juce::StringArray randomLockList;
-    juce::StringArray parameterLockList;
 
     /** Set by every parameter change on any thread, taken by the audio thread. */
     std::atomic<bool> parametersChanged { false };

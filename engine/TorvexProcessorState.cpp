@@ -44,15 +44,23 @@ namespace
         that construction started. */
     struct ScopedProcessingSuspension
     {
-        explicit ScopedProcessingSuspension (juce::AudioProcessor& p) : processor (p), wasSuspended (p.isSuspended())
-        {
-            processor.suspendProcessing (true);
-        }
+        explicit ScopedProcessingSuspension (juce::AudioProcessor& p) : processor (p), wasSuspended (suspend (p)) {}
 
         ~ScopedProcessingSuspension()
         {
             if (! wasSuspended)
                 processor.suspendProcessing (false);
+        }
+
+        static bool suspend (juce::AudioProcessor& p)
+        {
+            // JUCE writes the flag under the callback lock but reads it without one. Holding the
+            // lock makes reading and setting one step when the host restores state while the
+            // window loads a preset.
+            const juce::ScopedLock lock (p.getCallbackLock());
+            const auto suspended = p.isSuspended();
+            p.suspendProcessing (true);
+            return suspended;
         }
 
         juce::AudioProcessor& processor;
@@ -93,13 +101,14 @@ bool TorvexProcessor::loadStateTree (const juce::XmlElement* tree, bool honourLo
     if (tree == nullptr || ! tree->getTagName().equalsIgnoreCase (getStateTreeTag()))
         return false;
 
+    const auto lockedNames = honourLocks ? parameterLockList.get() : juce::StringArray();
     const juce::ScopedLock lock (getCallbackLock());
 
     for (auto* parameter : getParameters())
     {
         const auto name = parameter->getName (50);
 
-        if (honourLocks && isLeftAloneByPresetLoad (name, parameterLockList))
+        if (honourLocks && isLeftAloneByPresetLoad (name, lockedNames))
             continue;
 
         const auto value = getStoredValue (*tree, name.removeCharacters (" "), parameter->getDefaultValue());
@@ -116,9 +125,9 @@ bool TorvexProcessor::loadStateTree (const juce::XmlElement* tree, bool honourLo
 void TorvexProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto tree = buildStateTree();
-    tree->setAttribute ("Preset", currentPreset);
-    tree->setAttribute ("ParameterLock", joinLockList (parameterLockList));
-    tree->setAttribute ("RandomLock", joinLockList (randomLockList));
+    tree->setAttribute ("Preset", currentPreset.get());
+    tree->setAttribute ("ParameterLock", joinLockList (parameterLockList.get()));
+    tree->setAttribute ("RandomLock", joinLockList (randomLockList.get()));
 
     writeStateBlob (*tree, destData);
 }
@@ -132,9 +141,9 @@ void TorvexProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     // The preset and the locks are taken even from a tree of another product.
-    currentPreset = root->getStringAttribute ("Preset");
-    parameterLockList = splitLockList (root->getStringAttribute ("ParameterLock"));
-    randomLockList = splitLockList (root->getStringAttribute ("RandomLock"));
+    currentPreset.set (root->getStringAttribute ("Preset"));
+    parameterLockList.set (splitLockList (root->getStringAttribute ("ParameterLock")));
+    randomLockList.set (splitLockList (root->getStringAttribute ("RandomLock")));
 
     loadStateTree (root.get(), false);
 }
@@ -142,7 +151,7 @@ void TorvexProcessor::setStateInformation (const void* data, int sizeInBytes)
 //==============================================================================
 bool TorvexProcessor::loadPresetFile (const juce::String& path)
 {
-    currentPreset = path;
+    currentPreset.set (path);
 
     std::unique_ptr<juce::XmlElement> tree;
 
@@ -161,7 +170,7 @@ bool TorvexProcessor::savePresetFile (const juce::File& file)
     if (! TorvexPresetLibrary::writePresetFile (*tree, file))
         return false;
 
-    currentPreset = file.getFullPathName();
+    currentPreset.set (file.getFullPathName());
     return true;
 }
 

@@ -69,8 +69,8 @@ namespace
             for (const auto& setting : settings)
                 parameter (setting.name).setValueNotifyingHost (setting.value);
 
-            processor->currentPreset = "Init";
-            processor->parameterLockList = { "LowMid Gain", "LowMid Enable" };
+            processor->currentPreset.set ("Init");
+            processor->parameterLockList.set ({ "LowMid Gain", "LowMid Enable" });
 
             openEditor();
             editor->setVisible (true);

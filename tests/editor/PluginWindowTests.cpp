@@ -285,8 +285,8 @@ TEST_F (WindowFixture, NewsButtonOpensThePanelMarksEverythingSeenAndMirrorsIt)
 //==============================================================================
 TEST_F (WindowFixture, LockListsOfAStateShowOnTheControlsAndAreStoredUnchanged)
 {
-    processor->parameterLockList = { "Low Gain", "High Freq", "Bypass", "No Such Parameter" };
-    processor->randomLockList = { "Output", "Analog" };
+    processor->parameterLockList.set ({ "Low Gain", "High Freq", "Bypass", "No Such Parameter" });
+    processor->randomLockList.set ({ "Output", "Analog" });
     openEditor();
 
     for (auto* knob : window->knobs)
@@ -301,7 +301,7 @@ TEST_F (WindowFixture, LockListsOfAStateShowOnTheControlsAndAreStoredUnchanged)
     EXPECT_TRUE (window->analogSwitch.randomLocked);
 
     // Opening the window does not touch the lists: they are stored as they came.
-    EXPECT_EQ (processor->parameterLockList.joinIntoString ("|"), "Low Gain|High Freq|Bypass|No Such Parameter");
+    EXPECT_EQ (processor->parameterLockList.get().joinIntoString ("|"), "Low Gain|High Freq|Bypass|No Such Parameter");
 }
 
 TEST_F (WindowFixture, LockMessagesRebuildTheListsFromTheControls)
@@ -310,35 +310,35 @@ TEST_F (WindowFixture, LockMessagesRebuildTheListsFromTheControls)
     const auto send = [this] (const juce::String& message) { window->actionListenerCallback (message); };
 
     send ("LockParameterAll");
-    EXPECT_EQ (processor->parameterLockList.size(), 17) << "every knob and panel switch, never the power switch";
-    EXPECT_FALSE (processor->parameterLockList.contains ("Bypass"));
+    EXPECT_EQ (processor->parameterLockList.get().size(), 17) << "every knob and panel switch, never the power switch";
+    EXPECT_FALSE (processor->parameterLockList.get().contains ("Bypass"));
     EXPECT_TRUE (window->outputKnob.lockIcon.isVisible());
 
     // "Unlock" on one knob changes just its own flag, then reports it.
     window->lowMidQKnob.handleMenuResult (VennacordeTorvex::TorvexLockMenu::parameterUnlock);
-    ASSERT_TRUE (pumpUntil ([&] { return processor->parameterLockList.size() == 16; }));
-    EXPECT_FALSE (processor->parameterLockList.contains ("LowMid Q"));
+    ASSERT_TRUE (pumpUntil ([&] { return processor->parameterLockList.get().size() == 16; }));
+    EXPECT_FALSE (processor->parameterLockList.get().contains ("LowMid Q"));
     EXPECT_TRUE (window->lowGainKnob.parameterLocked);
 
     send ("unLockParameterAll");
-    EXPECT_TRUE (processor->parameterLockList.isEmpty());
+    EXPECT_TRUE (processor->parameterLockList.get().isEmpty());
     EXPECT_FALSE (window->outputKnob.lockIcon.isVisible());
 
     send ("LockRandomAll");
-    EXPECT_EQ (processor->randomLockList.size(), 18);
+    EXPECT_EQ (processor->randomLockList.get().size(), 18);
     send ("unLockRandomAll");
-    EXPECT_EQ (processor->randomLockList, juce::StringArray ("Bypass"));
+    EXPECT_EQ (processor->randomLockList.get(), juce::StringArray ("Bypass"));
 
     window->lowGainKnob.randomLocked = true;
     window->analogSwitch.randomLocked = true;
     send ("LockRandomUpdate");
-    EXPECT_EQ (processor->randomLockList, juce::StringArray ("Low Gain", "Bypass", "Analog"));
+    EXPECT_EQ (processor->randomLockList.get(), juce::StringArray ("Low Gain", "Bypass", "Analog"));
 
     // Anything else, such as a knob's name message, changes nothing.
-    processor->randomLockList = { "kept" };
+    processor->randomLockList.set ({ "kept" });
     send ("TorvexKnobName");
     send ("MidiLearn");
-    EXPECT_EQ (processor->randomLockList, juce::StringArray ("kept"));
+    EXPECT_EQ (processor->randomLockList.get(), juce::StringArray ("kept"));
 }
 
 TEST_F (WindowFixture, RandomiseDrawsOncePerUnlockedControlInOrder)

@@ -64,7 +64,7 @@ TEST_F (PresetWindow, PreviousAndNextStepThroughTheMenuWrapAroundAndHonourLocks)
     for (const auto& step : steps)
     {
         step.button->triggerClick();
-        ASSERT_TRUE (pumpUntil ([&] { return processor->currentPreset == menu.presetPaths[step.item - 1]; })) << step.item;
+        ASSERT_TRUE (pumpUntil ([&] { return processor->currentPreset.get() == menu.presetPaths[step.item - 1]; })) << step.item;
         EXPECT_EQ (menu.currentItemId, step.item);
         EXPECT_NEAR (parameter ("Low Gain").getValue(), step.lowGain, 1.0e-6f);
     }
@@ -74,7 +74,7 @@ TEST_F (PresetWindow, PreviousAndNextStepThroughTheMenuWrapAroundAndHonourLocks)
 
     // A locked parameter keeps its value, the others change; the power switch never does.
     window->lowGainKnob.handleMenuResult (VennacordeTorvex::TorvexLockMenu::parameterLock);
-    ASSERT_TRUE (pumpUntil ([&] { return processor->parameterLockList.contains ("Low Gain"); }));
+    ASSERT_TRUE (pumpUntil ([&] { return processor->parameterLockList.get().contains ("Low Gain"); }));
     parameter ("Bypass").setValueNotifyingHost (1.0f);
 
     window->nextPresetButton.triggerClick();
@@ -87,7 +87,7 @@ TEST_F (PresetWindow, SaveStartsFromTheRightFileAndWritesAPresetTheMenuShows)
 {
     // A user preset is current: the dialog proposes that very file and warns before overwriting.
     window->presetMenu.selectItem (3);
-    ASSERT_TRUE (pumpUntil ([&] { return processor->currentPreset.endsWith ("Mine.vcp"); }));
+    ASSERT_TRUE (pumpUntil ([&] { return processor->currentPreset.get().endsWith ("Mine.vcp"); }));
     window->savePresetButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return fileRequests.size() == 1; }));
     EXPECT_EQ (fileRequests[0].title, "Save Preset");
@@ -102,13 +102,13 @@ TEST_F (PresetWindow, SaveStartsFromTheRightFileAndWritesAPresetTheMenuShows)
     const auto saved = presets().getChildFile ("User/Shiny.vcp");
     ASSERT_TRUE (saved.existsAsFile());
     EXPECT_TRUE (saved.loadFileAsString().contains ("HighGain=\"0.625\""));
-    EXPECT_EQ (processor->currentPreset, saved.getFullPathName());
+    EXPECT_EQ (processor->currentPreset.get(), saved.getFullPathName());
     EXPECT_EQ (window->presetMenu.nameLabel.getText(), "Shiny");
     EXPECT_EQ (window->presetMenu.presetPaths[window->presetMenu.currentItemId - 1], saved.getFullPathName());
 
     // A factory preset is current: the dialog proposes its name in the user folder.
     window->presetMenu.selectItem (1);
-    ASSERT_TRUE (pumpUntil ([&] { return processor->currentPreset.endsWith ("A.vcp"); }));
+    ASSERT_TRUE (pumpUntil ([&] { return processor->currentPreset.get().endsWith ("A.vcp"); }));
     window->savePresetButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return fileRequests.size() == 2; }));
     EXPECT_EQ (fileRequests.getLast().startFile, presets().getChildFile ("User/A.vcp"));
@@ -120,15 +120,15 @@ TEST_F (PresetWindow, SaveStartsFromTheRightFileAndWritesAPresetTheMenuShows)
 
     window->savePresetButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return fileRequests.size() == 3; }));
-    const auto before = processor->currentPreset;
+    const auto before = processor->currentPreset.get();
     pendingFileAnswer (juce::File());
-    EXPECT_EQ (processor->currentPreset, before);
+    EXPECT_EQ (processor->currentPreset.get(), before);
 }
 
 TEST_F (PresetWindow, DeleteAsksByNameAndMovesTheFileToTheTrashOnlyOnOk)
 {
     window->presetMenu.selectItem (3);
-    ASSERT_TRUE (pumpUntil ([&] { return processor->currentPreset.endsWith ("Mine.vcp"); }));
+    ASSERT_TRUE (pumpUntil ([&] { return processor->currentPreset.get().endsWith ("Mine.vcp"); }));
     const auto mine = presets().getChildFile ("User/Mine.vcp");
     const auto values = FrameworkTest::values (*processor);
 
@@ -147,7 +147,7 @@ TEST_F (PresetWindow, DeleteAsksByNameAndMovesTheFileToTheTrashOnlyOnOk)
     EXPECT_EQ (window->presetMenu.nameLabel.getText(), "Mine") << "and shows the name until another is chosen";
     ASSERT_TRUE (pumpUntil ([&] { return window->presetMenu.nextItemId == 4; })) << "rescanned a second later";
 
-    EXPECT_TRUE (processor->currentPreset.endsWith ("Mine.vcp"));
+    EXPECT_TRUE (processor->currentPreset.get().endsWith ("Mine.vcp"));
     EXPECT_EQ (FrameworkTest::values (*processor), values);
 
     // With no current item, next selects the first item and previous the last.
@@ -162,7 +162,7 @@ TEST_F (PresetWindow, AnAnswerAfterTheWindowClosedDoesNothing)
     ASSERT_TRUE (pumpUntil ([&] { return fileRequests.size() == 1 && questions.size() == 1; }));
     auto fileAnswer = pendingFileAnswer;
     auto questionAnswer = pendingQuestionAnswer;
-    const auto before = processor->currentPreset;
+    const auto before = processor->currentPreset.get();
 
     closeEditor();
     fileAnswer (presets().getChildFile ("User/Late"));
@@ -170,5 +170,5 @@ TEST_F (PresetWindow, AnAnswerAfterTheWindowClosedDoesNothing)
     pumpMessages (50);
 
     EXPECT_FALSE (presets().getChildFile ("User/Late.vcp").exists());
-    EXPECT_EQ (processor->currentPreset, before);
+    EXPECT_EQ (processor->currentPreset.get(), before);
 }

@@ -177,7 +177,7 @@ TEST (ProductParameters, BuiltInDefaultsOrderAndIds)
     }
 
     EXPECT_EQ (processor.lowGain->getPlainValue(), 1.0000021f);
-    EXPECT_EQ (processor.currentPreset, "Init");
+    EXPECT_EQ (processor.currentPreset.get(), "Init");
     EXPECT_TRUE (processor.parametersChanged.load());
 }
 

@@ -41,8 +41,8 @@ TEST (Clipboard, CopyThenPasteLeavesEveryParameterAsItWas)
     QuillmereEQ processor;
     juce::Random random (5);
     randomise (processor, random);
-    processor.parameterLockList = { "Low Gain" };
-    processor.currentPreset = "/presets/Current.vcp";
+    processor.parameterLockList.set ({ "Low Gain" });
+    processor.currentPreset.set ("/presets/Current.vcp");
     const auto expected = values (processor);
 
     PresetClipboard::copyStateToClipboard (processor);
@@ -51,7 +51,7 @@ TEST (Clipboard, CopyThenPasteLeavesEveryParameterAsItWas)
     randomise (processor, random);
     EXPECT_TRUE (PresetClipboard::pasteStateFromClipboard (processor));
     expectNear (values (processor), expected);
-    EXPECT_EQ (processor.currentPreset, "/presets/Current.vcp");
+    EXPECT_EQ (processor.currentPreset.get(), "/presets/Current.vcp");
 
     // Other text on the clipboard changes nothing.
     juce::SystemClipboard::copyTextToClipboard ("just words");

@@ -26,7 +26,7 @@ namespace
 TEST_F (PresetTest, WithoutInitTheBuiltInDefaultsApply)
 {
     QuillmereEQ processor;
-    EXPECT_EQ (processor.currentPreset, "Init");
+    EXPECT_EQ (processor.currentPreset.get(), "Init");
     EXPECT_NEAR (parameter (processor, "Low Freq").getValue(), 0.5f, 1.0e-6f);
     EXPECT_TRUE (documents.getPresetsFolder().isDirectory());
 }
@@ -36,7 +36,7 @@ TEST_F (PresetTest, InitPresetGivesValuesAndDefaultsButLeavesBypassOn)
     const auto init = writePreset ("Init.vcp", "LowGain=\"0.25\" HighMidQ=\"0.8\" Analog=\"0\" Bypass=\"0\"");
 
     QuillmereEQ processor;
-    EXPECT_EQ (processor.currentPreset, init.getFullPathName());
+    EXPECT_EQ (processor.currentPreset.get(), init.getFullPathName());
 
     for (const auto& [name, value] : { std::pair ("Low Gain", 0.25f), std::pair ("HighMid Q", 0.8f), std::pair ("Analog", 0.0f), std::pair ("Bypass", 1.0f) })
     {
@@ -64,7 +64,7 @@ TEST_F (PresetTest, UnusableInitStillBecomesTheCurrentPresetWithBuiltInDefaults)
         writeText (init, content);
 
         QuillmereEQ processor;
-        EXPECT_EQ (processor.currentPreset, init.getFullPathName());
+        EXPECT_EQ (processor.currentPreset.get(), init.getFullPathName());
         EXPECT_NEAR (parameter (processor, "Low Gain").getValue(), 0.5f, 1.0e-5f);
         EXPECT_NEAR (parameter (processor, "Low Gain").getDefaultValue(), 0.5f, 1.0e-5f);
     }
@@ -72,7 +72,7 @@ TEST_F (PresetTest, UnusableInitStillBecomesTheCurrentPresetWithBuiltInDefaults)
     // A folder named like the preset is not a preset.
     documents.getPresetsFolder().getChildFile ("Init.vcp").deleteFile();
     documents.getPresetsFolder().getChildFile ("Init.vcp").createDirectory();
-    EXPECT_EQ (QuillmereEQ().currentPreset, "Init");
+    EXPECT_EQ (QuillmereEQ().currentPreset.get(), "Init");
 }
 
 TEST_F (PresetTest, LoadingAPresetHonoursLocksAndForcesNewCoefficients)
@@ -80,17 +80,17 @@ TEST_F (PresetTest, LoadingAPresetHonoursLocksAndForcesNewCoefficients)
     const auto warm = writePreset ("User/Warm Bass.vcp", "LowGain=\"0.7\" Output=\"0.4\" Bypass=\"0\"");
 
     QuillmereEQ processor;
-    processor.parameterLockList = { "Low Gain" };
+    processor.parameterLockList.set ({ "Low Gain" });
     processor.forceCoefficientUpdate.store (false);
 
     EXPECT_TRUE (processor.loadPresetFile (warm.getFullPathName()));
-    EXPECT_EQ (processor.currentPreset, warm.getFullPathName());
+    EXPECT_EQ (processor.currentPreset.get(), warm.getFullPathName());
     EXPECT_NEAR (parameter (processor, "Low Gain").getValue(), 0.5f, 1.0e-5f);
     EXPECT_NEAR (parameter (processor, "Output").getValue(), 0.4f, 1.0e-5f);
     EXPECT_FLOAT_EQ (parameter (processor, "Bypass").getValue(), 1.0f);
     EXPECT_TRUE (processor.forceCoefficientUpdate.load());
 
-    processor.parameterLockList.clear();
+    processor.parameterLockList.set ({});
     processor.loadPresetFile (warm.getFullPathName());
     EXPECT_NEAR (parameter (processor, "Low Gain").getValue(), 0.7f, 1.0e-5f);
 
@@ -102,7 +102,7 @@ TEST_F (PresetTest, LoadingAPresetHonoursLocksAndForcesNewCoefficients)
     for (const auto& path : { juce::String(), documents.getPresetsFolder().getChildFile ("missing.vcp").getFullPathName(), hostile.getFullPathName() })
     {
         EXPECT_FALSE (processor.loadPresetFile (path));
-        EXPECT_EQ (processor.currentPreset, path);
+        EXPECT_EQ (processor.currentPreset.get(), path);
         expectNear (values (processor), before, 0.0f);
     }
 }
@@ -150,11 +150,11 @@ TEST_F (PresetTest, SavingCreatesMissingFoldersAndTheFileLoadsBack)
     QuillmereEQ processor;
     juce::Random random (3);
     randomise (processor, random);
-    processor.parameterLockList = { "Output" };
+    processor.parameterLockList.set ({ "Output" });
 
     const auto file = documents.getPresetsFolder().getChildFile ("User/Deep/Er/My Sound.vcp");
     ASSERT_TRUE (processor.savePresetFile (file));
-    EXPECT_EQ (processor.currentPreset, file.getFullPathName());
+    EXPECT_EQ (processor.currentPreset.get(), file.getFullPathName());
 
     // The preset holds the tree only: no preset name, no locks.
     const auto text = file.loadFileAsString();
@@ -170,7 +170,7 @@ TEST_F (PresetTest, SavingCreatesMissingFoldersAndTheFileLoadsBack)
 
     // A failed save (a folder in the way) reports failure and leaves the current preset.
     EXPECT_FALSE (processor.savePresetFile (documents.getPresetsFolder().getChildFile ("User")));
-    EXPECT_EQ (processor.currentPreset, file.getFullPathName());
+    EXPECT_EQ (processor.currentPreset.get(), file.getFullPathName());
 }
 
 TEST_F (PresetTest, DeletingMovesThePresetToARestorableTrash)
@@ -207,8 +207,8 @@ TEST_F (PresetTest, CopyThenPasteLeavesEveryParameterAsItWas)
     QuillmereEQ processor;
     juce::Random random (11);
     randomise (processor, random);
-    processor.currentPreset = "/somewhere/Current.vcp";
-    processor.parameterLockList = { "Low Gain", "High Freq" };
+    processor.currentPreset.set ("/somewhere/Current.vcp");
+    processor.parameterLockList.set ({ "Low Gain", "High Freq" });
 
     const auto copied = processor.getStateText();
     EXPECT_EQ (copied, TorvexPresetLibrary::stateTreeToText (*processor.buildStateTree()));
@@ -219,7 +219,7 @@ TEST_F (PresetTest, CopyThenPasteLeavesEveryParameterAsItWas)
 
     // Locks and "Bypass" do not protect against a paste; the current preset stays.
     expectNear (values (processor), expected);
-    EXPECT_EQ (processor.currentPreset, "/somewhere/Current.vcp");
+    EXPECT_EQ (processor.currentPreset.get(), "/somewhere/Current.vcp");
 
     for (const auto& text : { juce::String(), juce::String ("hello"), stateDocument ("LowGain=\"0\"", "Other_SETTINGS"),
                               juce::String::repeatedString ("<QuillmereEQ_SETTINGS>", 10000) })

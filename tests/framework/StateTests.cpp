@@ -81,9 +81,9 @@ TEST_F (StateTest, AnotherInstanceRestoresValuesPresetAndLocksExactly)
 {
     juce::Random random (7);
     randomise (processor, random);
-    processor.currentPreset = "/presets/User/Warm Bass.vcp";
-    processor.parameterLockList = { "Low Gain", "High Freq", "", "No Such Parameter" };
-    processor.randomLockList = { "Bypass" };
+    processor.currentPreset.set ("/presets/User/Warm Bass.vcp");
+    processor.parameterLockList.set ({ "Low Gain", "High Freq", "", "No Such Parameter" });
+    processor.randomLockList.set ({ "Bypass" });
 
     juce::MemoryBlock data;
     processor.getStateInformation (data);
@@ -95,9 +95,9 @@ TEST_F (StateTest, AnotherInstanceRestoresValuesPresetAndLocksExactly)
     other.setStateInformation (data.getData(), (int) data.getSize());
 
     expectNear (values (other), values (processor));
-    EXPECT_EQ (other.currentPreset, processor.currentPreset);
-    EXPECT_EQ (other.parameterLockList, processor.parameterLockList);
-    EXPECT_EQ (other.randomLockList, processor.randomLockList);
+    EXPECT_EQ (other.currentPreset.get(), processor.currentPreset.get());
+    EXPECT_EQ (other.parameterLockList.get(), processor.parameterLockList.get());
+    EXPECT_EQ (other.randomLockList.get(), processor.randomLockList.get());
 
     // Saved again untouched, the lock attributes come back as the same text.
     juce::MemoryBlock again;
@@ -117,8 +117,8 @@ TEST_F (StateTest, AnotherInstanceRestoresValuesPresetAndLocksExactly)
 TEST_F (StateTest, DamagedBlobsNeverReadPastTheirEndAndChangeNothing)
 {
     parameter (processor, "Low Gain").setValueNotifyingHost (0.3f);
-    processor.currentPreset = "kept";
-    processor.parameterLockList = { "Output" };
+    processor.currentPreset.set ("kept");
+    processor.parameterLockList.set ({ "Output" });
 
     const std::string good = stateDocument ("LowGain=\"0.9\" Preset=\"new\"").trimEnd().toStdString();
     const auto unchanged = values (processor);
@@ -141,8 +141,8 @@ TEST_F (StateTest, DamagedBlobsNeverReadPastTheirEndAndChangeNothing)
     {
         restore (processor, damaged[i]);
         EXPECT_EQ (values (processor), unchanged) << "case " << i;
-        EXPECT_EQ (processor.currentPreset, "kept") << "case " << i;
-        EXPECT_EQ (processor.parameterLockList, juce::StringArray ({ "Output" })) << "case " << i;
+        EXPECT_EQ (processor.currentPreset.get(), "kept") << "case " << i;
+        EXPECT_EQ (processor.parameterLockList.get(), juce::StringArray ({ "Output" })) << "case " << i;
         EXPECT_FALSE (processor.isSuspended());
     }
 
@@ -160,7 +160,7 @@ TEST_F (StateTest, LengthFieldIsLimitedToTheBytesPresentOrEndsAtAZero)
         parameter (processor, "Low Gain").setValueNotifyingHost (0.1f);
         restore (processor, bytes);
         EXPECT_NEAR (parameter (processor, "Low Gain").getValue(), 0.75f, 1.0e-5f);
-        EXPECT_EQ (processor.currentPreset, "p");
+        EXPECT_EQ (processor.currentPreset.get(), "p");
     }
 }
 
@@ -174,9 +174,9 @@ TEST_F (StateTest, TreeOfAnotherNameSetsPresetAndLocksButNoParameter)
     processor.setStateInformation (data.getData(), (int) data.getSize());
 
     EXPECT_EQ (values (processor), before);
-    EXPECT_EQ (processor.currentPreset, "x");
-    EXPECT_EQ (processor.parameterLockList, juce::StringArray ({ "Low Gain", "", "Output" }));
-    EXPECT_TRUE (processor.randomLockList.isEmpty());
+    EXPECT_EQ (processor.currentPreset.get(), "x");
+    EXPECT_EQ (processor.parameterLockList.get(), juce::StringArray ({ "Low Gain", "", "Output" }));
+    EXPECT_TRUE (processor.randomLockList.get().isEmpty());
     EXPECT_FALSE (processor.isSuspended());
 }
 
@@ -204,8 +204,8 @@ TEST_F (StateTest, AttributesAreReadAsNumbersWithDefaultsForTheUnusable)
 
 TEST_F (StateTest, HonouredLocksSkipBypassAndLockedNamesOnly)
 {
-    processor.parameterLockList = { "Low Gain", "low freq" };   // names compare exactly
-    processor.randomLockList = { "Output" };                    // random locks play no part
+    processor.parameterLockList.set ({ "Low Gain", "low freq" });   // names compare exactly
+    processor.randomLockList.set ({ "Output" });                    // random locks play no part
 
     const auto setAll = [this] (float value)
     {

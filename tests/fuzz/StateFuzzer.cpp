@@ -82,19 +82,19 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     // Whatever came in, the state written afterwards must read back whole: preset name and
     // lock lists included.
-    const auto preset = processor->currentPreset;
-    const auto parameterLocks = processor->parameterLockList;
-    const auto randomLocks = processor->randomLockList;
+    const auto preset = processor->currentPreset.get();
+    const auto parameterLocks = processor->parameterLockList.get();
+    const auto randomLocks = processor->randomLockList.get();
 
     juce::MemoryBlock blob;
     processor->getStateInformation (blob);
     check (VennacordeTorvex::readStateBlob (blob.getData(), (int) blob.getSize()) != nullptr, "written state does not parse");
 
-    processor->currentPreset = {};
-    processor->parameterLockList.clear();
+    processor->currentPreset.set ({});
+    processor->parameterLockList.set ({});
     processor->setStateInformation (blob.getData(), (int) blob.getSize());
-    check (processor->currentPreset == preset, "preset name lost in a save and restore");
-    check (processor->parameterLockList == parameterLocks && processor->randomLockList == randomLocks,
+    check (processor->currentPreset.get() == preset, "preset name lost in a save and restore");
+    check (processor->parameterLockList.get() == parameterLocks && processor->randomLockList.get() == randomLocks,
            "lock lists changed in a save and restore");
 
     return 0;

@@ -100,8 +100,12 @@ namespace
         }
 
         // the window takes its lock flags from these lists when it is built
+        auto locks = processor->parameterLockList.get();
+
         for (auto* name : lockedParameters)
-            processor->parameterLockList.addIfNotAlreadyThere (name);
+            locks.addIfNotAlreadyThere (name);
+
+        processor->parameterLockList.set (locks);
 
         return processor;
     }
