@@ -1,5 +1,7 @@
 #include "TorvexParameters.h"
 
+#include <cmath>
+
 namespace VennacordeTorvex
 {
 
@@ -78,6 +80,11 @@ float TorvexParameterFloat::getValue() const
 
 void TorvexParameterFloat::setValue (float newNormalisedValue)
 {
+    // The range limits everything else, but a NaN would pass it and poison the chain's
+    // recursive filters for good.
+    if (std::isnan (newNormalisedValue))
+        return;
+
     const auto plain = convertFrom0to1 (newNormalisedValue);
     value.store (plain, std::memory_order_relaxed);
     smoothingTarget.store (plain, std::memory_order_relaxed);
@@ -164,8 +171,14 @@ float TorvexParameterBool::getValue() const
 
 void TorvexParameterBool::setValue (float newValue)
 {
-    value.store (newValue, std::memory_order_relaxed);
-    smoothingTarget.store (newValue, std::memory_order_relaxed);
+    if (std::isnan (newValue))
+        return;
+
+    // Values in between are kept as given, but the chain mixes with the ramp of this value
+    // (1 - e) * dry + e * processed, so anything beyond 0..1 would amplify.
+    const auto limited = juce::jlimit (0.0f, 1.0f, newValue);
+    value.store (limited, std::memory_order_relaxed);
+    smoothingTarget.store (limited, std::memory_order_relaxed);
 
     if (onChange)
         onChange (getName (50), getValue());

@@ -24,7 +24,8 @@ using ParameterChangeCallback = std::function<void (const juce::String& name, fl
 */
 
 /** A continuous parameter with its own mapping, text functions and a 441-sample ramp. The
-    parameter ID is the name with its spaces removed. */
+    parameter ID is the name with its spaces removed. Setting a value that is not a number
+    changes nothing. */
 class TorvexParameterFloat : public juce::RangedAudioParameter
 {
 public:
@@ -77,8 +78,8 @@ private:
 };
 
 /** A switch. Its normalised and plain values are the same number and are stored as given, not
-    rounded to 0 or 1; its text is `texts[1]` for values of at least 0.5, else
-    `texts[0]`. */
+    rounded to 0 or 1, but limited to 0..1; a value that is not a number changes nothing. Its
+    text is `texts[1]` for values of at least 0.5, else `texts[0]`. */
 class TorvexParameterBool : public juce::RangedAudioParameter
 {
 public:

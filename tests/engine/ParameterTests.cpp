@@ -3,6 +3,8 @@
 #include "TorvexParameters.h"
 #include "TorvexRanges.h"
 
+#include <limits>
+
 using namespace VennacordeTorvex;
 using namespace EngineTest;
 
@@ -202,4 +204,54 @@ TEST (ProductParameters, HostTextsAreNormalisedNumbersAndDecibels)
 
     EXPECT_EQ (parameter (processor, "Soft Clip").getText (1.0f, 100), "on");
     EXPECT_EQ (parameter (processor, "Analog").getText (0.0f, 100), "off");
+}
+
+// Hosts and state files can hand a parameter anything. A value that is not a number changes
+// nothing, anything else ends up within 0..1 (a switch, too), and the sound goes on.
+TEST (ProductParameters, UnusableValuesLeaveEveryParameterInRangeAndTheOutputFinite)
+{
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto infinity = std::numeric_limits<float>::infinity();
+    constexpr auto unchanged = -1.0f;
+
+    struct Case { float sent, expected; };
+    const Case cases[] = { { nan, unchanged }, { -nan, unchanged }, { infinity, 1.0f }, { -infinity, 0.0f },
+                           { 5.0f, 1.0f }, { -2.0f, 0.0f }, { 0.3f, 0.3f } };
+
+    auto processor = makeProcessor (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    const auto input = makeNoise (256);
+
+    for (auto* p : processor->getParameters())
+    {
+        for (auto c : cases)
+        {
+            const auto before = p->getValue();
+            p->setValue (c.sent);
+
+            if (c.expected == unchanged)
+                EXPECT_EQ (p->getValue(), before) << p->getName (50) << " set to " << c.sent;
+            else
+                EXPECT_NEAR (p->getValue(), c.expected, 1.0e-6f) << p->getName (50) << " set to " << c.sent;
+
+            processor->parametersChanged = true;
+            auto finite = true;
+
+            // Longer than every ramp, so a value that reached the chain has passed through it.
+            for (int block = 0; block < 4; ++block)
+            {
+                buffer.copyFrom (0, 0, input.left.data(), 256);
+                buffer.copyFrom (1, 0, input.right.data(), 256);
+                processor->processBlock (buffer, midi);
+
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < 256; ++i)
+                        finite = finite && std::isfinite (buffer.getSample (channel, i));
+            }
+
+            EXPECT_TRUE (finite) << p->getName (50) << " set to " << c.sent;
+            p->setValue (p->getDefaultValue());
+        }
+    }
 }
