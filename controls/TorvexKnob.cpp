@@ -3,6 +3,9 @@
 #include "TorvexArtwork.h"
 #include "TorvexLockMenu.h"
 
+#include <cmath>
+#include <optional>
+
 namespace VennacordeTorvex
 {
 
@@ -32,6 +35,19 @@ namespace
         g.fillRoundedRectangle (area, 4.0f);
         g.setColour (owner.findColour (juce::BubbleComponent::outlineColourId));
         g.drawRoundedRectangle (area, 4.0f, 1.0f);
+    }
+
+    /** The normalised value that typed text stands for, limited to 0..1, or nothing when it
+        reads as no number at all. JUCE reads "nan" and "inf" as numbers, and a parameter's
+        text function need not limit what it returns; the host must hear neither. */
+    std::optional<double> getTypedValue (const juce::AudioProcessorParameter& parameter, const juce::String& text)
+    {
+        const auto value = parameter.getValueForText (text);
+
+        if (std::isnan (value))
+            return {};
+
+        return juce::jlimit (0.0, 1.0, (double) value);
     }
 }
 
@@ -384,8 +400,10 @@ void TorvexKnob::timerCallback()
 
 void TorvexKnob::labelTextChanged (juce::Label* label)
 {
-    const auto value = parameter != nullptr ? (double) parameter->getValueForText (label->getText()) : 0.0;
-    setValue (value, juce::sendNotificationSync);
+    const auto value = parameter != nullptr ? getTypedValue (*parameter, label->getText()) : std::optional<double> (0.0);
+
+    if (value.has_value())
+        setValue (*value, juce::sendNotificationSync);
 
     if (! labelShowsName)
         setLabelToValue();
@@ -716,7 +734,9 @@ void TorvexKnob::TorvexBubbleEditValueKnob::textEditorReturnKeyPressed (juce::Te
 {
     if (auto* parameter = owner.parameter)
     {
-        parameter->setValueNotifyingHost (parameter->getValueForText (editor.getText()));
+        if (const auto value = getTypedValue (*parameter, editor.getText()))
+            parameter->setValueNotifyingHost ((float) *value);
+
         editor.setText (parameter->getText (parameter->getValue(), 12), false);
     }
 

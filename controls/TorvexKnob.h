@@ -199,8 +199,8 @@ private:
 };
 
 //==============================================================================
-/** The typed-value editor: Return applies the text to the parameter, Escape or losing the
-    focus closes it. */
+/** The typed-value editor: Return applies the text to the parameter (limited to 0..1; text
+    that reads as no number changes nothing), Escape or losing the focus closes it. */
 class TorvexKnob::TorvexBubbleEditValueKnob : public juce::Component,
                                               public juce::Timer,
                                               public juce::TextEditor::Listener

@@ -296,6 +296,87 @@ TEST_F (KnobFixture, NoValueEditorWithoutAParameter)
     EXPECT_EQ (unbound.editBubble, nullptr);
 }
 
+// Typed text may read as anything, through the parameter's own text function or a lax one
+// like this. What reaches the parameter and the host is a finite number within 0..1, and text
+// that reads as no number at all changes nothing.
+TEST_F (KnobFixture, TypedValuesReachTheParameterFiniteAndWithinRange)
+{
+    struct LaxTextParameter : juce::AudioParameterFloat
+    {
+        LaxTextParameter() : juce::AudioParameterFloat ("Lax", "Lax", 0.0f, 1.0f, 0.4f) {}
+        float getValueForText (const juce::String& text) const override { return (float) text.getDoubleValue(); }
+    };
+
+    struct HostRecorder : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float value) override { values.add (value); }
+        void parameterGestureChanged (int, bool) override {}
+        juce::Array<float> values;
+    };
+
+    // The window's part: a knob change is written to the parameter with notification.
+    struct WindowWriter : juce::Slider::Listener
+    {
+        explicit WindowWriter (juce::AudioProcessorParameter& p) : target (p) {}
+        void sliderValueChanged (juce::Slider* slider) override { target.setValueNotifyingHost ((float) slider->getValue()); }
+        juce::AudioProcessorParameter& target;
+    };
+
+    constexpr auto unchanged = -1.0f;
+    struct Case { const char* text; float expected; };
+    const Case cases[] = { { "0.25", 0.25f }, { "7", 1.0f }, { "-3", 0.0f }, { "inf", 1.0f }, { "-inf", 0.0f },
+                           { "1e999", 1.0f }, { "nan", unchanged }, { "-nan", unchanged } };
+
+    for (auto throughLabel : { false, true })
+    {
+        for (auto c : cases)
+        {
+            LaxTextParameter lax;
+            juce::AudioProcessorParameter& laxView = lax;   // JUCE hides getValue on the subclass
+            HostRecorder host;
+            WindowWriter window (lax);
+            lax.addListener (&host);
+
+            TorvexKnob typed ("typed");
+            typed.displayMode = throughLabel ? 0 : 4;
+            typed.setup (&lax, numberedStrip (10), 100, 100);
+            typed.bubbleParent = &parent;
+            typed.addListener (&window);
+            parent.addAndMakeVisible (typed);
+
+            if (throughLabel)
+            {
+                typed.valueLabel.setText (c.text, juce::sendNotificationSync);
+            }
+            else
+            {
+                typed.showValueEditor();
+                typed.editBubble->editor.setText (c.text, false);
+                typed.editBubble->textEditorReturnKeyPressed (typed.editBubble->editor);
+            }
+
+            const auto where = juce::String (throughLabel ? "label: " : "value editor: ") + c.text;
+
+            for (auto sent : host.values)
+                EXPECT_TRUE (std::isfinite (sent) && sent >= 0.0f && sent <= 1.0f) << where << " sent " << sent;
+
+            if (c.expected == unchanged)
+            {
+                EXPECT_NEAR (laxView.getValue(), 0.4f, 1.0e-6f) << where;
+                EXPECT_TRUE (host.values.isEmpty()) << where;
+                EXPECT_NEAR (typed.getValue(), 0.4, 1.0e-6) << where;
+            }
+            else
+            {
+                EXPECT_NEAR (laxView.getValue(), c.expected, 1.0e-6f) << where;
+            }
+
+            typed.removeListener (&window);
+            lax.removeListener (&host);
+        }
+    }
+}
+
 TEST_F (KnobFixture, FirstWheelStepKeepsTheFadingBubbleUntilTheMouseLeaves)
 {
     knob.displayMode = 2;
