@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds everything and runs the whole test suite: the
-# release build's tests (GUI tests on a virtual display when there is no screen), then the
-# suite again under ThreadSanitizer and under AddressSanitizer + UndefinedBehaviorSanitizer.
+# release build's tests (GUI tests on a virtual display when there is no screen), the audio
+# thread under RealtimeSanitizer, then the suite again under ThreadSanitizer and under
+# AddressSanitizer + UndefinedBehaviorSanitizer.
 # Exits non-zero on any failure.
 set -euo pipefail
 
@@ -24,6 +25,25 @@ run_suite() {
 echo "== release build and tests"
 configure_and_build "$root/build" -DCMAKE_BUILD_TYPE=Release
 run_suite "$root/build"
+
+echo "== RealtimeSanitizer"
+# The release flags again, so ccache serves everything but the one test, which links clang-19's
+# rtsan runtime and marks its audio thread: a blocking or allocating call there aborts it.
+rtsan="$root/build-rtsan"
+cmake -S "$root" -B "$rtsan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_BUILD_PLUGIN=OFF -DQM_BUILD_BENCH=OFF \
+    -DQM_BUILD_TOOLS=OFF -DQM_RTSAN=ON >/dev/null
+cmake --build "$rtsan" --target qm_rtsan_tests -j "$jobs"
+if ! ctest --test-dir "$rtsan" -L rtsan --output-on-failure >"$rtsan/rtsan.log" 2>&1; then
+    # The runtime reports frames as module offsets: name the functions.
+    while IFS= read -r line; do
+        printf '%s\n' "$line"
+        if [[ "$line" =~ \((/[^+]+)\+(0x[0-9a-f]+)\) ]]; then
+            printf '        %s\n' "$(addr2line -Cfip -e "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" 2>/dev/null)"
+        fi
+    done <"$rtsan/rtsan.log"
+    exit 1
+fi
+tail -n 3 "$rtsan/rtsan.log"
 
 sanitizer_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_BUILD_PLUGIN=OFF -DQM_BUILD_BENCH=OFF)
 
