@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HostedPlugin.h"
 #include "TestFolders.h"
 
 
@@ -10,70 +11,15 @@
 
 namespace
 {
-    struct Format
-    {
-        const char* name;
-        std::unique_ptr<juce::AudioPluginFormat> (*make)();
-        juce::String location;
-    };
-
-    std::unique_ptr<juce::PluginDescription> scan (const Format& format, juce::AudioPluginFormat& plugins)
-    {
-        juce::OwnedArray<juce::PluginDescription> found;
-        auto identifier = format.location;
-
-        if (juce::String (format.name) == "LV2")
-        {
-            // JUCE's LV2 host scans only the standard folders unless pointed at one.
-            const auto ids = plugins.searchPathsForPlugins (juce::FileSearchPath (juce::File (QM_LV2_BUNDLE).getParentDirectory().getFullPathName()), true, false);
-            EXPECT_TRUE (ids.contains (QM_LV2_URI)) << ids.joinIntoString (", ");
-            identifier = QM_LV2_URI;
-        }
-
-        plugins.findAllTypesForFile (found, identifier);
-
-        if (found.isEmpty())
-            return {};
-
-        return std::make_unique<juce::PluginDescription> (*found.getFirst());
-    }
-
-    const Format formats[] = {
-        // The .vst3 bundle, two levels above the binary (Contents/<architecture>-linux).
-        { "VST3", [] { return std::unique_ptr<juce::AudioPluginFormat> (new juce::VST3PluginFormat()); },
-          juce::File (QM_VST3_BINARY_DIR).getParentDirectory().getParentDirectory().getFullPathName() },
-        { "LV2",  [] { return std::unique_ptr<juce::AudioPluginFormat> (new juce::LV2PluginFormat()); }, QM_LV2_BUNDLE },
-    };
-
-    juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name)
-    {
-        for (auto* p : instance.getParameters())
-            if (p->getName (50) == name)
-                return p;
-
-        ADD_FAILURE() << "no parameter " << name;
-        return nullptr;
-    }
+    using HostedPlugin::formats;
+    using HostedPlugin::findParameter;
 
     class PluginHosting : public ::testing::TestWithParam<int>
     {
     protected:
         std::unique_ptr<juce::AudioPluginInstance> load (double rate = 48000.0, int block = 512)
         {
-            const auto& format = formats[GetParam()];
-            auto plugins = format.make();
-            description = scan (format, *plugins);
-
-            if (description == nullptr)
-            {
-                ADD_FAILURE() << format.name << " plug-in not found at " << format.location;
-                return {};
-            }
-
-            juce::String error;
-            auto instance = plugins->createInstanceFromDescription (*description, rate, block, error);
-            EXPECT_TRUE (instance != nullptr) << error;
-            return instance;
+            return HostedPlugin::load (formats[GetParam()], rate, block, &description);
         }
 
         bool isLv2() const { return GetParam() == 1; }
@@ -101,7 +47,10 @@ TEST_P (PluginHosting, DescribesItselfAsAnEqualiserByVennacorde)
     EXPECT_EQ (description->manufacturerName, "Vennacorde");
     EXPECT_TRUE (description->category.containsIgnoreCase ("EQ")) << description->category;
     EXPECT_FALSE (description->isInstrument);
-    EXPECT_EQ (instance->getLatencySamples(), 0);
+    // A host learns the latency once the plug-in is running (an LV2 plug-in writes it to its
+    // latency port in every run).
+    runOneBlock (*instance);
+    EXPECT_EQ (instance->getLatencySamples(), 3) << "the chain's delay, for the host to compensate";
     EXPECT_FALSE (instance->acceptsMidi());
 
     const char* names[] = { "Low Gain", "Low Freq", "Low Enable", "LowMid Gain", "LowMid Freq", "LowMid Q",
