@@ -11,6 +11,18 @@ jobs="$(nproc)"
 
 "$root/tools/setup.sh"
 
+# Each stage says how long it took, so a slow CI run shows where the time goes.
+stage_name=""
+stage_start=$SECONDS
+stage() {
+    if [ -n "$stage_name" ]; then
+        echo "== $stage_name took $((SECONDS - stage_start)) s"
+    fi
+    stage_name="$1"
+    stage_start=$SECONDS
+    [ -z "$stage_name" ] || echo "== $stage_name"
+}
+
 configure_and_build() {
     local dir="$1"; shift
     cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
@@ -22,11 +34,11 @@ run_suite() {
     "$root/tools/with-display.sh" ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
 }
 
-echo "== release build and tests"
+stage "release build and tests"
 configure_and_build "$root/build" -DCMAKE_BUILD_TYPE=Release
 run_suite "$root/build"
 
-echo "== RealtimeSanitizer"
+stage "RealtimeSanitizer"
 # The release flags again, so ccache serves everything but the one test, which links clang-19's
 # rtsan runtime and marks its audio thread: a blocking or allocating call there aborts it.
 rtsan="$root/build-rtsan"
@@ -47,18 +59,19 @@ tail -n 3 "$rtsan/rtsan.log"
 
 sanitizer_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_BUILD_PLUGIN=OFF -DQM_BUILD_BENCH=OFF)
 
-echo "== ThreadSanitizer"
+stage "ThreadSanitizer"
 configure_and_build "$root/build-tsan" "${sanitizer_options[@]}" -DQM_SANITIZE=thread
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_suite "$root/build-tsan" -L sanitize
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+stage "AddressSanitizer + UndefinedBehaviorSanitizer"
 configure_and_build "$root/build-asan" "${sanitizer_options[@]}" -DQM_SANITIZE=address
 UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 suppressions=$root/tools/sanitizers/ubsan.supp" \
     run_suite "$root/build-asan" -L sanitize
 
 if [ -x "$root/tools/fuzz.sh" ]; then
-    echo "== fuzzing"
+    stage "fuzzing"
     "$root/tools/fuzz.sh" --ci
 fi
 
-echo "== all tests passed"
+stage ""
+echo "== all tests passed in $SECONDS s"
