@@ -35,16 +35,15 @@ run_suite() {
 }
 
 stage "release build and tests"
-configure_and_build "$root/build" -DCMAKE_BUILD_TYPE=Release
-run_suite "$root/build"
+# The RealtimeSanitizer test is built with the release flags in the same folder, so JUCE and
+# the engine compile once for both; it runs in a stage of its own below.
+configure_and_build "$root/build" -DCMAKE_BUILD_TYPE=Release -DQM_RTSAN=ON
+run_suite "$root/build" -LE rtsan
 
 stage "RealtimeSanitizer"
-# The release flags again, so ccache serves everything but the one test, which links clang-19's
-# rtsan runtime and marks its audio thread: a blocking or allocating call there aborts it.
-rtsan="$root/build-rtsan"
-cmake -S "$root" -B "$rtsan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_BUILD_PLUGIN=OFF -DQM_BUILD_BENCH=OFF \
-    -DQM_BUILD_TOOLS=OFF -DQM_RTSAN=ON >/dev/null
-cmake --build "$rtsan" --target qm_rtsan_tests -j "$jobs"
+# The one test links clang-19's rtsan runtime and marks its audio thread: a blocking or
+# allocating call there aborts it.
+rtsan="$root/build"
 if ! ctest --test-dir "$rtsan" -L rtsan --output-on-failure >"$rtsan/rtsan.log" 2>&1; then
     # The runtime reports frames as module offsets: name the functions.
     while IFS= read -r line; do
