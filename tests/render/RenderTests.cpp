@@ -107,14 +107,26 @@ namespace
             processor.processBlock (buffer, midi);
         }
 
-        auto result = signal;
+        // The signal and the processor's latency in silence after it; the output lined up
+        // with the input, as a host's delay compensation has it.
+        const auto latency = processor.getLatencySamples();
+        juce::AudioBuffer<float> processed (signal.getNumChannels(), signal.getNumSamples() + latency);
+        processed.clear();
 
-        for (int start = 0; start < result.getNumSamples(); start += block)
+        for (int channel = 0; channel < signal.getNumChannels(); ++channel)
+            processed.copyFrom (channel, 0, signal, channel, 0, signal.getNumSamples());
+
+        for (int start = 0; start < processed.getNumSamples(); start += block)
         {
-            juce::AudioBuffer<float> piece (result.getArrayOfWritePointers(), result.getNumChannels(), start,
-                                            juce::jmin (block, result.getNumSamples() - start));
+            juce::AudioBuffer<float> piece (processed.getArrayOfWritePointers(), processed.getNumChannels(), start,
+                                            juce::jmin (block, processed.getNumSamples() - start));
             processor.processBlock (piece, midi);
         }
+
+        juce::AudioBuffer<float> result (signal.getNumChannels(), signal.getNumSamples());
+
+        for (int channel = 0; channel < signal.getNumChannels(); ++channel)
+            result.copyFrom (channel, 0, processed, channel, latency, signal.getNumSamples());
 
         return result;
     }
@@ -299,8 +311,9 @@ TEST_F (RenderFiles, RefusesUnreadableInputAndUnwritableOutputFolder)
 
 TEST_F (RenderFiles, KeepsFormatDepthRateAndLayoutAndPassesTheSignalWithEverythingOff)
 {
-    // Bands off and character stages off leave the wow stage's plain 3-sample delay; 16 and
-    // 24-bit samples survive the near-unity output gain unchanged.
+    // Bands off and character stages off leave the wow stage's plain 3-sample delay, which the
+    // renderer takes back out as a host's delay compensation would; 16 and 24-bit samples
+    // survive the near-unity output gain unchanged.
     constexpr auto everythingOff = "--set LowEnable=0 --set LowMidEnable=0 --set HighMidEnable=0 --set HighEnable=0 "
                                    "--set Analog=0 --set SoftClip=0 --set Output=0.5";
     struct Case { Format format; const char* extension; const char* formatName; int bits; int channels; double rate; };
@@ -328,13 +341,8 @@ TEST_F (RenderFiles, KeepsFormatDepthRateAndLayoutAndPassesTheSignalWithEverythi
         ASSERT_EQ (out.samples.getNumSamples(), 3000) << name;
 
         for (int channel = 0; channel < c.channels; ++channel)
-        {
-            for (int i = 0; i < 3; ++i)
-                EXPECT_EQ (out.samples.getSample (channel, i), 0.0f) << name;
-
-            for (int i = 3; i < 3000; ++i)
-                ASSERT_EQ (out.samples.getSample (channel, i), in.samples.getSample (channel, i - 3)) << name << ", sample " << i;
-        }
+            for (int i = 0; i < 3000; ++i)
+                ASSERT_EQ (out.samples.getSample (channel, i), in.samples.getSample (channel, i)) << name << ", sample " << i;
     }
 }
 

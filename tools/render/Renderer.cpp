@@ -268,23 +268,34 @@ juce::Result renderFile (const RenderOptions& options, const ProgressCallback& p
 
         const auto totalLength = reader.lengthInSamples;
 
-        for (juce::int64 position = 0; position < totalLength;)
-        {
-            const auto length = (int) juce::jmin ((juce::int64) blockSize, totalLength - position);
-            buffer.setSize (numChannels, length, false, false, true);
+        // The processor delays everything by its latency: the first that many samples out are
+        // dropped and as many of silence are run through after the input, so the file lines up
+        // with its input as a host's delay compensation would have it.
+        auto latencyToDrop = processor->getLatencySamples();
+        const auto processedLength = totalLength + latencyToDrop;
 
-            if (! reader.read (buffer.getArrayOfWritePointers(), numChannels, position, length))
+        for (juce::int64 position = 0; position < processedLength;)
+        {
+            const auto length = (int) juce::jmin ((juce::int64) blockSize, processedLength - position);
+            const auto fromInput = (int) juce::jlimit ((juce::int64) 0, (juce::int64) length, totalLength - position);
+            buffer.setSize (numChannels, length, false, false, true);
+            buffer.clear();
+
+            if (fromInput > 0 && ! reader.read (buffer.getArrayOfWritePointers(), numChannels, position, fromInput))
                 return juce::Result::fail ("cannot read input " + quoted (input) + ": read error");
 
             processor->processBlock (buffer, midi);
 
-            if (! writer->writeFromAudioSampleBuffer (buffer, 0, length) || writeFailed)
+            const auto dropped = juce::jmin (latencyToDrop, length);
+            latencyToDrop -= dropped;
+
+            if (length > dropped && (! writer->writeFromAudioSampleBuffer (buffer, dropped, length - dropped) || writeFailed))
                 return writeError (fileStream.getStatus().failed() ? fileStream.getStatus().getErrorMessage() : "write error");
 
             position += length;
 
             if (progress != nullptr)
-                progress (position, totalLength, sampleRate);
+                progress (juce::jmin (position, totalLength), totalLength, sampleRate);
         }
 
         // The writer completes the header when it goes.
