@@ -19,7 +19,7 @@ class TorvexGuardedValue
 {
 public:
     TorvexGuardedValue() = default;
-    TorvexGuardedValue (ValueType initialValue) : value (std::move (initialValue)) {}
+    explicit TorvexGuardedValue (ValueType initialValue) : value (std::move (initialValue)) {}
 
     ValueType get() const
     {
