@@ -8,6 +8,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
 
 // How the built VST3 and LV2 behave in a host, at the strictest JUCE's own hosting allows: every
@@ -139,6 +142,20 @@ namespace
             juce::Thread::sleep (2);
         }
         while (juce::Time::getMillisecondCounter() < end);
+    }
+
+    /** Runs `function` on the message thread and waits for it (the message thread must be
+        dispatching meanwhile). */
+    template <typename Function>
+    void onMessageThread (Function&& function)
+    {
+        juce::WaitableEvent done;
+        juce::MessageManager::callAsync ([&]
+        {
+            function();
+            done.signal();
+        });
+        done.wait();
     }
 
     class Conformance : public ::testing::TestWithParam<int>
@@ -374,48 +391,51 @@ TEST (Conformance, TheHostsOwnBypassMovesNothingInTime)
     }
 }
 
-// Off for now: in about one run in three on this machine the VST3 case never finished (no
-// instance left to make, the threads not returning); to be found before it runs in CI.
-TEST_P (Conformance, DISABLED_FiftyInstancesMadeAndDroppedFromSeveralThreadsLeaveTheSettingsIntact)
+TEST_P (Conformance, FiftyInstancesMadeAndDroppedFromSeveralThreadsLeaveTheSettingsIntact)
 {
     auto plugins = format().make();
     auto description = HostedPlugin::scan (format(), *plugins);
     ASSERT_NE (description, nullptr);
 
-    std::atomic<int> made { 0 }, failed { 0 };
+    // Every thread has a format object of its own, set up here (an LV2 format knows only the
+    // folders it was pointed at).
+    constexpr int numThreads = 5, instancesPerThread = 10;
+    std::vector<std::unique_ptr<juce::AudioPluginFormat>> threadPlugins;
+
+    for (int t = 0; t < numThreads; ++t)
+    {
+        threadPlugins.push_back (format().make());
+        ASSERT_NE (HostedPlugin::scan (format(), *threadPlugins.back()), nullptr);
+    }
+
+    std::atomic<int> made { 0 }, finishedThreads { 0 };
+    juce::StringArray errors;
+    std::mutex errorsLock;
     std::vector<std::thread> threads;
 
-    for (int t = 0; t < 5; ++t)
+    for (int t = 0; t < numThreads; ++t)
     {
         threads.emplace_back ([&, t]
         {
-            auto ownPlugins = format().make();
+            auto& ownPlugins = *threadPlugins[(size_t) t];
 
-            for (int i = 0; i < 10; ++i)
+            for (int i = 0; i < instancesPerThread; ++i)
             {
                 juce::String error;
                 std::unique_ptr<juce::AudioPluginInstance> instance;
 
-                // JUCE's LV2 hosting instantiates on the message thread only; the instances are
-                // still used and deleted on these threads.
+                // JUCE's LV2 hosting instantiates on the message thread only (its VST3 hosting
+                // passes the work to the message thread itself); the instances are prepared and
+                // run on these threads.
                 if (isLv2())
-                {
-                    juce::WaitableEvent created;
-                    juce::MessageManager::callAsync ([&]
-                    {
-                        instance = ownPlugins->createInstanceFromDescription (*description, 48000.0, 512, error);
-                        created.signal();
-                    });
-                    created.wait();
-                }
+                    onMessageThread ([&] { instance = ownPlugins.createInstanceFromDescription (*description, 48000.0, 512, error); });
                 else
-                {
-                    instance = ownPlugins->createInstanceFromDescription (*description, 48000.0, 512, error);
-                }
+                    instance = ownPlugins.createInstanceFromDescription (*description, 48000.0, 512, error);
 
                 if (instance == nullptr)
                 {
-                    ++failed;
+                    const std::lock_guard<std::mutex> lock (errorsLock);
+                    errors.add (error.isEmpty() ? "no instance, no reason given" : error);
                     continue;
                 }
 
@@ -425,24 +445,40 @@ TEST_P (Conformance, DISABLED_FiftyInstancesMadeAndDroppedFromSeveralThreadsLeav
                 buffer.clear();
                 juce::MidiBuffer midi;
                 instance->processBlock (buffer, midi);
+
+                // Deleted on the message thread, as hosts do: JUCE 7.0.5's hosting is not safe
+                // otherwise. Its VST3 instance lets go of the plug-in's module on the deleting
+                // thread, unguarded against the message thread finding that module for the next
+                // instance; its LV2 instance owns timers that the message thread may be calling
+                // (each a use after free, seen here within a few dozen runs).
+                onMessageThread ([&] { instance.reset(); });
             }
+
+            ++finishedThreads;
         });
     }
 
-    // JUCE's hosting may hand work to the message thread: keep it running meanwhile (for at
-    // most four minutes: a loaded machine is slow, a hang is a failure).
+    // JUCE's hosting hands creation, preparing and deleting to the message thread and waits
+    // for it: keep it running until every thread is done, not only until the last instance
+    // exists (at most four minutes: a loaded machine is slow, a hang is a failure).
     const auto deadline = juce::Time::getMillisecondCounter() + 240000u;
 
-    while (made + failed < 50 && juce::Time::getMillisecondCounter() < deadline)
+    while (finishedThreads < numThreads && juce::Time::getMillisecondCounter() < deadline)
         pumpMessages (10);
 
-    ASSERT_EQ (made + failed, 50) << "instances still being made after four minutes";
+    if (finishedThreads < numThreads)
+    {
+        // The threads cannot be joined, nor left to run on this test's variables.
+        ADD_FAILURE() << "threads still making instances after four minutes (" << made.load() << " made)";
+        std::fflush (stdout);
+        std::abort();
+    }
 
     for (auto& thread : threads)
         thread.join();
 
-    EXPECT_EQ (made.load(), 50);
-    EXPECT_EQ (failed.load(), 0);
+    EXPECT_EQ (made.load(), numThreads * instancesPerThread);
+    EXPECT_TRUE (errors.isEmpty()) << errors.joinIntoString ("\n");
 
     // Every settings file is still empty (created, nothing to store yet) or parses.
     const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
@@ -456,10 +492,7 @@ TEST_P (Conformance, DISABLED_FiftyInstancesMadeAndDroppedFromSeveralThreadsLeav
     }
 }
 
-// Off for now: through JUCE's VST3 hosting this test did not return on this machine (not yet
-// found whether in the hosting or the plug-in); the editor suite opens and closes the window
-// while audio runs in-process.
-TEST_P (Conformance, DISABLED_TheWindowOpensAndClosesWhileAudioRuns)
+TEST_P (Conformance, TheWindowOpensAndClosesWhileAudioRuns)
 {
     auto instance = load (48000.0, 256);
     ASSERT_NE (instance, nullptr);
@@ -488,17 +521,25 @@ TEST_P (Conformance, DISABLED_TheWindowOpensAndClosesWhileAudioRuns)
         }
     });
 
+    // The host's editor is deleted while its window still exists, as a host closing its
+    // window does: JUCE's VST3 hosting embeds the plug-in's window in a child of its own and
+    // destroys that child on deletion, which is an X error once the window is gone (and this
+    // program, not a JUCE application, has no X error handler of its own: Xlib's ends it).
     for (int round = 0; round < 4; ++round)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr);
+
+        if (editor == nullptr)
+        {
+            ADD_FAILURE() << "no editor in round " << round;
+            break;
+        }
+
         editor->addToDesktop (0);
         editor->setVisible (true);
         EXPECT_GT (editor->getWidth(), 100);
         pumpMessages (300);
         editor->setVisible (false);
-        editor->removeFromDesktop();
-        instance->editorBeingDeleted (editor.get());
         editor.reset();
         pumpMessages (50);
     }
@@ -509,15 +550,19 @@ TEST_P (Conformance, DISABLED_TheWindowOpensAndClosesWhileAudioRuns)
     EXPECT_TRUE (sound.load());
 }
 
-// Off for now: the LV2 case still read the description's defaults through JUCE's LV2 hosting.
-TEST_P (Conformance, DISABLED_TheHostSeesTheValuesThePluginStartsWith)
+TEST_P (Conformance, TheHostSeesTheValuesThePluginStartsWith)
 {
     // A startup preset gives a new instance values that are not the built-in defaults; the host
     // must read those, not the defaults of the plug-in's description.
     const auto presets = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
                              .getChildFile ("Vennacorde/Presets/QuillmereEQ");
     ASSERT_TRUE (presets.createDirectory());
-    ASSERT_TRUE (presets.getChildFile ("Init.vcp").replaceWithText (
+    const auto init = presets.getChildFile ("Init.vcp");
+
+    // Later tests in this process start from the built-in defaults again.
+    const juce::ScopeGuard removeInit { [init] { init.deleteFile(); } };
+
+    ASSERT_TRUE (init.replaceWithText (
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<QuillmereEQ_SETTINGS LowFreq=\"0.25\" HighMidQ=\"0.75\" Analog=\"0.0\" Output=\"0.3\" Version=\"1.0.0\"/>\n"));
 
@@ -530,8 +575,30 @@ TEST_P (Conformance, DISABLED_TheHostSeesTheValuesThePluginStartsWith)
     instance->processBlock (buffer, midi);
     pumpMessages (200); // JUCE's LV2 hosting hands the plug-in's reports to the message thread
 
-    for (auto [name, value] : { std::pair { "Low Freq", 0.25f }, { "HighMid Q", 0.75f }, { "Analog", 0.0f }, { "Output", 0.3f } })
-        EXPECT_NEAR (findParameter (*instance, name)->getValue(), value, 1.0e-4f) << name;
+    // (JUCE's LV2 hosting makes a new instance in prepareToPlay and gives it the old one's
+    // state, so here the values come back as a state restore reports them; a host that keeps
+    // its first instance, such as jalv, learns them from the first run.)
+
+    // A VST3 host gets the plug-in's own 0..1 values. An LV2 host gets plain values (Hz, Q,
+    // gain) and JUCE's LV2 hosting spreads them linearly over the described minimum..maximum,
+    // whatever the plug-in's own curve: there the plain value, which its text shows, is what
+    // must match.
+    struct Expected { const char* name; float normalised, plain; };
+
+    for (auto expected : { Expected { "Low Freq", 0.25f, 44.72136f },   // 20 Hz * 25^0.25
+                           Expected { "HighMid Q", 0.75f, 3.162278f },  // 0.1 * 100^0.75
+                           Expected { "Analog", 0.0f, 0.0f },
+                           Expected { "Output", 0.3f, 0.36f } })        // (2 * 0.3)^2
+    {
+        auto* parameter = findParameter (*instance, expected.name);
+        ASSERT_NE (parameter, nullptr);
+
+        if (isLv2())
+            EXPECT_NEAR (parameter->getCurrentValueAsText().getFloatValue(), expected.plain, 1.0e-4f * (1.0f + expected.plain))
+                << expected.name << " reads " << parameter->getCurrentValueAsText();
+        else
+            EXPECT_NEAR (parameter->getValue(), expected.normalised, 1.0e-4f) << expected.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, Conformance, ::testing::Values (0, 1),
