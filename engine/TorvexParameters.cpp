@@ -110,7 +110,10 @@ juce::String TorvexParameterFloat::getText (float normalisedValue, int maximumLe
 
 float TorvexParameterFloat::getValueForText (const juce::String& text) const
 {
-    return convertTo0to1 (textToValue (text));
+    // JUCE reads "nan" as a number, and the range lets a NaN through: such text means no
+    // change, so the host gets the current value back.
+    const auto normalised = convertTo0to1 (textToValue (text));
+    return std::isnan (normalised) ? getValue() : juce::jlimit (0.0f, 1.0f, normalised);
 }
 
 bool TorvexParameterFloat::isMetaParameter() const

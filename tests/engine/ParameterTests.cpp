@@ -204,6 +204,25 @@ TEST (ProductParameters, HostTextsAreNormalisedNumbersAndDecibels)
 
     EXPECT_EQ (parameter (processor, "Soft Clip").getText (1.0f, 100), "on");
     EXPECT_EQ (parameter (processor, "Analog").getText (0.0f, 100), "off");
+
+    // Text a host passes on from its user never gives a value outside 0..1. For the band
+    // parameters, which take numbers, text that reads as no number gives the current value back
+    // (the switches and "Output" read such text as off and -inf by their own rules).
+    for (auto* p : processor.getParameters())
+    {
+        const auto takesNumbers = dynamic_cast<TorvexParameterFloat*> (p) != nullptr && p != processor.output;
+
+        for (auto* text : { "nan", "-nan", "NaN dB", "inf", "-inf dB", "1e39" })
+        {
+            const auto value = p->getValueForText (text);
+            EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << p->getName (50) << " '" << text << "' gives " << value;
+
+            if (takesNumbers && juce::String (text).containsIgnoreCase ("nan"))
+            {
+                EXPECT_EQ (value, p->getValue()) << p->getName (50) << " '" << text << "'";
+            }
+        }
+    }
 }
 
 // Hosts and state files can hand a parameter anything. A value that is not a number changes
