@@ -186,9 +186,9 @@ TEST_F (StateTest, AttributesAreReadAsNumbersWithDefaultsForTheUnusable)
         parameter (processor, name).setValueNotifyingHost (0.9f);
 
     // Lower-case tag accepted; HighFreq missing; non-finite and out-of-float-range numbers
-    // give the default; a bool keeps an in-between value; a float clamps.
+    // give the default; a bool keeps an in-between value and clamps to 0..1; a float clamps.
     const auto tree = juce::parseXML (stateDocument ("LowFreq=\"inf\" LowMidQ=\"nan\" HighGain=\"1e300\" HighMidQ=\"1e3085833299\" "
-                                                     "Output=\"-7\" Analog=\"0.3\" LowGain=\"abc\"",
+                                                     "Output=\"-7\" Analog=\"0.3\" LowGain=\"abc\" LowEnable=\"1e30\" SoftClip=\"-4\"",
                                                      "quillmereeq_settings"));
     ASSERT_TRUE (processor.loadStateTree (tree.get(), false));
 
@@ -197,6 +197,8 @@ TEST_F (StateTest, AttributesAreReadAsNumbersWithDefaultsForTheUnusable)
 
     EXPECT_FLOAT_EQ (parameter (processor, "Output").getValue(), 0.0f);
     EXPECT_FLOAT_EQ (parameter (processor, "Analog").getValue(), 0.3f);
+    EXPECT_FLOAT_EQ (parameter (processor, "Low Enable").getValue(), 1.0f);
+    EXPECT_FLOAT_EQ (parameter (processor, "Soft Clip").getValue(), 0.0f);
     EXPECT_FLOAT_EQ (parameter (processor, "Low Gain").getValue(), 0.0f);
 
     EXPECT_FALSE (processor.loadStateTree (nullptr, false));
