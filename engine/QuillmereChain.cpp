@@ -347,10 +347,10 @@ void QuillmereChain::prepareBandCoefficients (int index, int numSamples, bool fo
 
     // Coefficients change while any of the band's ramps moves (the shelves have no Q); a
     // forced update recomputes them at least once.
-    auto moving = std::max (band.gainRamp.countdown, band.freqRamp.countdown);
+    auto moving = std::max (band.gainRamp.getRemainingSteps(), band.freqRamp.getRemainingSteps());
 
     if (hasQ)
-        moving = std::max (moving, band.qRamp.countdown);
+        moving = std::max (moving, band.qRamp.getRemainingSteps());
 
     auto length = std::min (numSamples, std::max (moving, 0));
 
@@ -590,9 +590,9 @@ public:
         : chain (owner), gainLeft (owner.driftGainLeft), gainRight (owner.driftGainRight)
     {
        #if QM_CHAIN_SSE2
-        vectorRamps = gainLeft.rampSamples >= 2 && gainRight.rampSamples >= 2;
-        lengths = _mm_setr_ps ((float) gainLeft.rampSamples, (float) gainRight.rampSamples, 1.0f, 1.0f);
-        reciprocals = _mm_div_ps (_mm_set1_ps (1.0f), lengths);
+        const auto lengthLeft = gainLeft.getRampLength(), lengthRight = gainRight.getRampLength();
+        vectorRamps = lengthLeft >= 2 && lengthRight >= 2;
+        reciprocals = _mm_div_ps (_mm_set1_ps (1.0f), _mm_setr_ps ((float) lengthLeft, (float) lengthRight, 1.0f, 1.0f));
         rampsToLanes();
        #endif
     }
@@ -629,14 +629,13 @@ public:
 
             if (likely ((_mm_movemask_ps (_mm_and_ps (sure, retarget)) & 3) == 3))
             {
+                // Each gain is now where TorvexSmoothedValue::restartFrom (from, target) puts it.
+                from = current;
                 current = moved;
                 target = newTarget;
-                lastDifference = difference;
-                stepsFromDifference = true;
+                lanesAhead = true;
                 _mm_store_ss (chain.driftGains[0] + i, current);
                 _mm_store_ss (chain.driftGains[1] + i, _mm_shuffle_ps (current, current, _MM_SHUFFLE (1, 1, 1, 1)));
-                gainLeft.countdown = gainLeft.rampSamples - 1;
-                gainRight.countdown = gainRight.rampSamples - 1;
                 return;
             }
 
@@ -667,33 +666,28 @@ private:
    #if QM_CHAIN_SSE2
     forcedinline void rampsToLanes() noexcept
     {
-        current = _mm_setr_ps (gainLeft.current, gainRight.current, 0.0f, 0.0f);
-        target = _mm_setr_ps (gainLeft.target, gainRight.target, 0.0f, 0.0f);
-        steps = _mm_setr_ps (gainLeft.step, gainRight.step, 0.0f, 0.0f);
-        stepsFromDifference = false;
+        current = _mm_setr_ps (gainLeft.getCurrentValue(), gainRight.getCurrentValue(), 0.0f, 0.0f);
+        target = _mm_setr_ps (gainLeft.getTargetValue(), gainRight.getTargetValue(), 0.0f, 0.0f);
+        lanesAhead = false;
     }
 
+    /** The ramps take over the lanes' last retarget; the division of its step happens only here. */
     forcedinline void lanesToRamps() noexcept
     {
-        // The steps of the last retarget, exactly as the ramps divide them.
-        if (stepsFromDifference)
-            steps = _mm_div_ps (lastDifference, lengths);
+        if (! lanesAhead)
+            return;
 
-        alignas (16) float lanes[3][4];
-        _mm_store_ps (lanes[0], current);
+        alignas (16) float lanes[2][4];
+        _mm_store_ps (lanes[0], from);
         _mm_store_ps (lanes[1], target);
-        _mm_store_ps (lanes[2], steps);
-        gainLeft.current = lanes[0][0];
-        gainRight.current = lanes[0][1];
-        gainLeft.target = lanes[1][0];
-        gainRight.target = lanes[1][1];
-        gainLeft.step = lanes[2][0];
-        gainRight.step = lanes[2][1];
+        gainLeft.restartFrom (lanes[0][0], lanes[1][0]);
+        gainRight.restartFrom (lanes[0][1], lanes[1][1]);
+        lanesAhead = false;
     }
 
     bool vectorRamps = false;
-    bool stepsFromDifference = false;
-    __m128 lengths, reciprocals, current, target, steps, lastDifference;
+    bool lanesAhead = false;
+    __m128 reciprocals, from, current, target;
    #endif
 
     QuillmereChain& chain;
