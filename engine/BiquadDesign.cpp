@@ -241,18 +241,24 @@ namespace
     }
 }
 
-void designBandRun (BandShape shape, double sampleRate, const BandRamps& ramps, int numSamples,
-                    float* const (&destination)[5]) noexcept
-{
-    designBandRunWith<BaselineLanes> (shape, sampleRate, ramps, numSamples, destination);
-}
-
 #if QM_AVX2
-QM_AVX2_ENTRY void designBandRunAvx2 (BandShape shape, double sampleRate, const BandRamps& ramps, int numSamples,
-                                       float* const (&destination)[5]) noexcept
+static QM_AVX2_ENTRY void designBandRunAvx2 (BandShape shape, double sampleRate, const BandRamps& ramps, int numSamples,
+                                            float* const (&destination)[5]) noexcept
 {
     designBandRunWith<Lane4> (shape, sampleRate, ramps, numSamples, destination);
 }
 #endif
+
+void designBandRun (BandShape shape, double sampleRate, const BandRamps& ramps, int numSamples,
+                    float* const (&destination)[5], bool avx2) noexcept
+{
+   #if QM_AVX2
+    if (avx2)
+        return designBandRunAvx2 (shape, sampleRate, ramps, numSamples, destination);
+   #endif
+
+    juce::ignoreUnused (avx2);
+    designBandRunWith<BaselineLanes> (shape, sampleRate, ramps, numSamples, destination);
+}
 
 } // namespace VennacordeTorvex

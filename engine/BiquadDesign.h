@@ -44,13 +44,9 @@ struct BandRamps
     reduction and polynomials accurate to about one double ulp instead of the C library, and
     where the make functions divide, this multiplies by a reciprocal: the doubles differ from
     the make functions' in the last bit or so, so a float coefficient can differ in its last
-    bit, rarely. Writes coefficient k of sample i to destination[k][i]. */
+    bit, rarely. Writes coefficient k of sample i to destination[k][i]. With `avx2` (where
+    the processor has it) four samples at a time, with the same values. */
 void designBandRun (BandShape shape, double sampleRate, const BandRamps& ramps, int numSamples,
-                    float* const (&destination)[5]) noexcept;
-
-#if QM_AVX2
-QM_TARGET_AVX2 void designBandRunAvx2 (BandShape shape, double sampleRate, const BandRamps& ramps, int numSamples,
-                                       float* const (&destination)[5]) noexcept;
-#endif
+                    float* const (&destination)[5], bool avx2) noexcept;
 
 } // namespace VennacordeTorvex

@@ -116,17 +116,24 @@ namespace
     }
 }
 
-void sineRun (const float* phases, float* destination, int numSamples, const SineStretch* stretches, int numStretches) noexcept
-{
-    sineRunWith<BaselineLanes> (phases, destination, numSamples, stretches, numStretches);
-}
-
 #if QM_AVX2
-QM_AVX2_ENTRY void sineRunAvx2 (const float* phases, float* destination, int numSamples, const SineStretch* stretches,
-                                 int numStretches) noexcept
+static QM_AVX2_ENTRY void sineRunAvx2 (const float* phases, float* destination, int numSamples, const SineStretch* stretches,
+                                      int numStretches) noexcept
 {
     sineRunWith<Lane4> (phases, destination, numSamples, stretches, numStretches);
 }
 #endif
+
+void sineRun (const float* phases, float* destination, int numSamples, const SineStretch* stretches, int numStretches,
+              bool avx2) noexcept
+{
+   #if QM_AVX2
+    if (avx2)
+        return sineRunAvx2 (phases, destination, numSamples, stretches, numStretches);
+   #endif
+
+    juce::ignoreUnused (avx2);
+    sineRunWith<BaselineLanes> (phases, destination, numSamples, stretches, numStretches);
+}
 
 } // namespace VennacordeTorvex

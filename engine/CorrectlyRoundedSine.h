@@ -16,12 +16,9 @@ struct SineStretch
     exactly (float) std::sin ((double) x). Most values come from the double-precision
     reduction and polynomials of sinCos, or, inside the given stretches (at most 256 samples
     each), from rotations by the even step; a value whose interval of error straddles a float
-    rounding boundary (rare) is taken from the library. */
-void sineRun (const float* arguments, float* destination, int numSamples, const SineStretch* stretches, int numStretches) noexcept;
-
-#if QM_AVX2
-QM_TARGET_AVX2 void sineRunAvx2 (const float* arguments, float* destination, int numSamples, const SineStretch* stretches,
-                                 int numStretches) noexcept;
-#endif
+    rounding boundary (rare) is taken from the library. With `avx2` (where the processor has
+    it) four at a time, with the same values. */
+void sineRun (const float* arguments, float* destination, int numSamples, const SineStretch* stretches, int numStretches,
+              bool avx2) noexcept;
 
 } // namespace VennacordeTorvex

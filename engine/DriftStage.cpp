@@ -64,16 +64,7 @@ void DriftStage::advanceSources (int numSamples, bool moving) noexcept
 void DriftStage::drawRandomNumbers (int numSamples, bool avx2) noexcept
 {
     // Two per sample, left and right, into the targets' places.
-   #if QM_AVX2
-    if (avx2)
-    {
-        fillRandomFloatsAvx2 (random, targets, 2 * numSamples);
-        return;
-    }
-   #endif
-
-    juce::ignoreUnused (avx2);
-    fillRandomFloats (random, targets, 2 * numSamples);
+    fillRandomFloats (random, targets, 2 * numSamples, avx2);
 }
 
 } // namespace VennacordeTorvex

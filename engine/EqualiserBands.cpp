@@ -105,14 +105,7 @@ void EqualiserBands::prepareCoefficients (int index, int numSamples, bool force,
     const BandRamps ramps { rampGain, rampFrequency, hasQ ? rampQ : nullptr, gainMoves, frequencyMoves, qMoves };
     float* const destination[5] { c[0], c[1], c[2], c[3], c[4] };
 
-   #if QM_AVX2
-    if (avx2)
-        designBandRunAvx2 (shape, sampleRate, ramps, rampedLength, destination);
-    else
-   #endif
-        designBandRun (shape, sampleRate, ramps, rampedLength, destination);
-
-    juce::ignoreUnused (avx2);
+    designBandRun (shape, sampleRate, ramps, rampedLength, destination, avx2);
 
     const auto last = length - 1;
     band.coefficients = { c[0][last], c[1][last], c[2][last], c[3][last], c[4][last] };

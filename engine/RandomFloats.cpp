@@ -56,7 +56,7 @@ void skipRandomFloats (juce::Random& random, int count) noexcept
     random.setSeed ((juce::int64) draws (count).apply ((juce::uint64) random.getSeed()));
 }
 
-void fillRandomFloats (juce::Random& random, float* destination, int count) noexcept
+static void fillRandomFloatsBaseline (juce::Random& random, float* destination, int count) noexcept
 {
     const auto a1 = draws (1), a2 = draws (2), a3 = draws (3), a4 = draws (4);
     auto seed = (juce::uint64) random.getSeed();
@@ -84,7 +84,7 @@ void fillRandomFloats (juce::Random& random, float* destination, int count) noex
 /*  Four draws per AVX2 register: the 48-bit products come from 32-bit ones, and the 32-bit
     values become floats in two exact halves added once, which rounds as a direct conversion
     does. */
-QM_TARGET_AVX2 void fillRandomFloatsAvx2 (juce::Random& random, float* destination, int count) noexcept
+static QM_TARGET_AVX2 void fillRandomFloatsAvx2 (juce::Random& random, float* destination, int count) noexcept
 {
     const Affine steps[] { draws (1), draws (2), draws (3), draws (4) };
     const auto multipliers = _mm256_setr_epi64x ((long long) steps[0].multiplier, (long long) steps[1].multiplier,
@@ -116,8 +116,19 @@ QM_TARGET_AVX2 void fillRandomFloatsAvx2 (juce::Random& random, float* destinati
     }
 
     random.setSeed ((juce::int64) seed);
-    fillRandomFloats (random, destination + i, count - i);
+    fillRandomFloatsBaseline (random, destination + i, count - i);
 }
 #endif
+
+void fillRandomFloats (juce::Random& random, float* destination, int count, bool avx2) noexcept
+{
+   #if QM_AVX2
+    if (avx2)
+        return fillRandomFloatsAvx2 (random, destination, count);
+   #endif
+
+    juce::ignoreUnused (avx2);
+    fillRandomFloatsBaseline (random, destination, count);
+}
 
 } // namespace VennacordeTorvex

@@ -8,13 +8,10 @@ namespace VennacordeTorvex
 {
 
 /*  The drift stage's random numbers for a whole run at once: exactly the values and the
-    generator state that `count` calls of juce::Random::nextFloat would give.
+    generator state that `count` calls of juce::Random::nextFloat would give. With `avx2`
+    (where the processor has it) four draws per register.
 */
-void fillRandomFloats (juce::Random& random, float* destination, int count) noexcept;
-
-#if QM_AVX2
-QM_TARGET_AVX2 void fillRandomFloatsAvx2 (juce::Random& random, float* destination, int count) noexcept;
-#endif
+void fillRandomFloats (juce::Random& random, float* destination, int count, bool avx2) noexcept;
 
 /** Advances the generator as `count` calls of nextFloat would. */
 void skipRandomFloats (juce::Random& random, int count) noexcept;

@@ -56,14 +56,7 @@ void WowStage::advanceSources (int numSamples, bool moving) noexcept
 
 void WowStage::computeDelays (int numSamples, bool avx2) noexcept
 {
-   #if QM_AVX2
-    if (avx2)
-        sineRunAvx2 (delays, sines, numSamples, stretches, numStretches);
-    else
-   #endif
-        sineRun (delays, sines, numSamples, stretches, numStretches);
-
-    juce::ignoreUnused (avx2);
+    sineRun (delays, sines, numSamples, stretches, numStretches, avx2);
 
     for (int i = 0; i < numSamples; ++i)
         delays[i] = (float) maxDelay * ((sines[i] + 1.0f) * 0.5f * depths[i]) + (float) minimumDelay;
