@@ -3,7 +3,6 @@
 namespace VennacordeTorvex
 {
 
-//==============================================================================
 int BandCascade::prepareTables (int numSamples, const BandRun (&bands)[numBands]) noexcept
 {
     auto coefficients = false, enables = false, allOn = true, allSwitched = true;
@@ -63,9 +62,8 @@ int BandCascade::prepareTables (int numSamples, const BandRun (&bands)[numBands]
         }
     }
 
-    // Crossfade kinds: 0 all bands fully on, 1 each fully on or off, 2 constant mixes, 3 ramps.
-    const auto blend = enables ? 3 : allOn ? 0 : allSwitched ? 1 : 2;
-    return blend + (coefficients ? 4 : 0);
+    const auto blend = enables ? Blend::ramped : allOn ? Blend::allOn : allSwitched ? Blend::switched : Blend::constantMix;
+    return (int) blend + (coefficients ? 4 : 0);
 }
 
 void BandCascade::processScalar (float* left, float* right, int numSamples, const BandRun (&bands)[numBands]) noexcept

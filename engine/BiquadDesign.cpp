@@ -168,7 +168,7 @@ namespace
         k.A = A.v;
         k.rootA = squareRoot (A).v;
         k.inverseA = (Lane1 (1.0) / A).v;
-        Lane1 s (0.0), c (0.0);
+        Lane1 s, c;
         sinCos (atLeast (Lane1 ((double) ramps.frequencies[0]), 2.0) * Lane1 (k.twoPiOverRate), s, c);
         k.sine = s.v;
         k.cosine = c.v;

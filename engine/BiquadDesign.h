@@ -1,7 +1,5 @@
 #pragma once
 
-#include "InstructionSets.h"
-
 namespace VennacordeTorvex
 {
 
@@ -40,12 +38,12 @@ struct BandRamps
 };
 
 /** The same designs for a run of ramp values at once, for the samples where a band's ramps
-    move: double precision, two or four samples at a time. The sine and cosine come from a
-    reduction and polynomials accurate to about one double ulp instead of the C library, and
-    where the make functions divide, this multiplies by a reciprocal: the doubles differ from
-    the make functions' in the last bit or so, so a float coefficient can differ in its last
-    bit, rarely. Writes coefficient k of sample i to destination[k][i]. With `avx2` (where
-    the processor has it) four samples at a time, with the same values. */
+    move: double precision, two samples per register (four with `avx2`, where the processor
+    has it; the values are the same). The sine and cosine come from sinCos (DoubleLanes.h)
+    instead of the C library, and where the make functions divide, this multiplies by a
+    reciprocal: the doubles differ from the make functions' in the last bit or so, so a float
+    coefficient could differ in its last bit, rarely. Writes coefficient k of sample i to
+    destination[k][i]. */
 void designBandRun (BandShape shape, double sampleRate, const BandRamps& ramps, int numSamples,
                     float* const (&destination)[5], bool avx2) noexcept;
 

@@ -10,7 +10,8 @@ namespace VennacordeTorvex
 
 /*  The last stages: the analog saturation, the analog make-up gain, the output gain and the
     soft clip (the same saturation curve, switched by its own parameter). They are plain loops
-    over a run, written once and compiled into both instruction sets' stage functions.
+    over a run, inlined into QuillmereChain::processRun and so compiled for both instruction
+    sets.
 */
 
 /** How a saturation stage treats a whole block, decided at the block's start: a switch ramp

@@ -193,7 +193,7 @@ forcedinline void WowStage::interpolate (const float* historyLeft, const float* 
 {
     // Catmull-Rom between the second and third of four taps, the first tap `distance` samples
     // back: ((c3 u + c2) u + c1) u + p1.
-    const auto interpolate = [] (float p0, float p1, float p2, float p3, float u)
+    const auto catmullRom = [] (float p0, float p1, float p2, float p3, float u)
     {
         const auto c1 = 0.5f * (p2 - p0);
         const auto c2 = p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3;
@@ -218,8 +218,8 @@ forcedinline void WowStage::interpolate (const float* historyLeft, const float* 
             for (int j = i; j < i + 4; ++j)
             {
                 const auto d = distances[j];
-                left[j] = interpolate (historyLeft[j - d], historyLeft[j - d + 1], historyLeft[j - d + 2], historyLeft[j - d + 3], fractions[j]);
-                right[j] = interpolate (historyRight[j - d], historyRight[j - d + 1], historyRight[j - d + 2], historyRight[j - d + 3], fractions[j]);
+                left[j] = catmullRom (historyLeft[j - d], historyLeft[j - d + 1], historyLeft[j - d + 2], historyLeft[j - d + 3], fractions[j]);
+                right[j] = catmullRom (historyRight[j - d], historyRight[j - d + 1], historyRight[j - d + 2], historyRight[j - d + 3], fractions[j]);
             }
 
             continue;
@@ -242,8 +242,8 @@ forcedinline void WowStage::interpolate (const float* historyLeft, const float* 
     for (; i < numSamples; ++i)
     {
         const auto d = distances[i];
-        left[i] = interpolate (historyLeft[i - d], historyLeft[i - d + 1], historyLeft[i - d + 2], historyLeft[i - d + 3], fractions[i]);
-        right[i] = interpolate (historyRight[i - d], historyRight[i - d + 1], historyRight[i - d + 2], historyRight[i - d + 3], fractions[i]);
+        left[i] = catmullRom (historyLeft[i - d], historyLeft[i - d + 1], historyLeft[i - d + 2], historyLeft[i - d + 3], fractions[i]);
+        right[i] = catmullRom (historyRight[i - d], historyRight[i - d + 1], historyRight[i - d + 2], historyRight[i - d + 3], fractions[i]);
     }
 }
 
