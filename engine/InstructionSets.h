@@ -11,11 +11,15 @@
 // rest of the code keeps the baseline instruction set. No FMA: every operation rounds as the
 // SSE2 path's does.
 //
-// A kernel is written once as a template over a lane type and instantiated from an entry
-// point marked QM_AVX2_ENTRY. The AVX2 lane types' operations are plain `inline` (not
-// forced): a forced inline into the template's own, untargeted body would be refused. The
-// entry point flattens everything it calls into itself, so the kernel and its lane operations
-// are inlined early, in the AVX2 context, and the lanes stay in registers.
+// A kernel is written once as a template over a lane type and instantiated from a function
+// marked QM_TARGET_AVX2. The AVX2 lane types' operations are plain `inline` (not forced): a
+// forced inline into the template's own, untargeted body would be refused, while an ordinary
+// one happens once the template sits inside the AVX2 function. Where a kernel is mostly lane
+// operations (the coefficient designs, the sines) its entry point is QM_AVX2_ENTRY, which also
+// flattens every call into itself, so they are inlined early and the lanes stay in registers;
+// the chain's run is not flattened, as one function holding every stage spills the drift
+// gains' recursion to memory.
+
 #if QM_SSE2 && defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
  #define QM_AVX2 1
  #define QM_TARGET_AVX2 __attribute__ ((target ("avx2")))

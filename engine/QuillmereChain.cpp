@@ -110,7 +110,7 @@ void QuillmereChain::processRunBaseline (float* left, float* right, int numSampl
 }
 
 #if QM_AVX2
-QM_AVX2_ENTRY void QuillmereChain::processRunAvx2 (float* left, float* right, int numSamples, const ChainSwitches& switches) noexcept
+QM_TARGET_AVX2 void QuillmereChain::processRunAvx2 (float* left, float* right, int numSamples, const ChainSwitches& switches) noexcept
 {
     processRun<CascadeLanesAvx2> (left, right, numSamples, switches);
 }
