@@ -5,8 +5,6 @@
 namespace VennacordeTorvex
 {
 
-QuillmereChain::QuillmereChain() = default;
-
 void QuillmereChain::seedRandomSources (juce::int64 seed)
 {
     drift.seed (seed);

@@ -36,8 +36,6 @@ class QuillmereChain
 public:
     enum BandIndex { low, lowMid, highMid, high, numBands };
 
-    QuillmereChain();
-
     /** Seeds the drift generator and the three LFOs from one number instead of the clock, for
         reproducible output (tests and comparisons). */
     void seedRandomSources (juce::int64 seed);
