@@ -5,8 +5,10 @@
 
 using namespace VennacordeTorvex;
 
-QuillmereEQ::QuillmereEQ()
+QuillmereEQ::QuillmereEQ (StartupServices services)
 {
+    const auto runServices = services == StartupServices::run;
+
     // Hosts get silence rather than processing while the parameters are being set up.
     suspendProcessing (true);
 
@@ -14,14 +16,21 @@ QuillmereEQ::QuillmereEQ()
     setBypassed (false);
     setChainLatency (QuillmereChain::latencySamples);
 
-    loadWindowScale();
+    if (runServices)
+        loadWindowScale();
+
     createParameters();
-    loadStartupPreset();
+
+    if (runServices)
+        loadStartupPreset();
+    else
+        setBuiltInDefaults();
 
     forceCoefficientUpdate.store (true);
     suspendProcessing (false);
 
-    startNewsFetcher();
+    if (runServices)
+        startNewsFetcher();
 }
 
 const juce::String QuillmereEQ::getName() const

@@ -13,7 +13,12 @@
 class QuillmereEQ : public VennacordeTorvex::TorvexProcessor
 {
 public:
-    QuillmereEQ();
+    /** What a new instance does beyond building its parameters. In a host it runs the start-up
+        services; an offline tool runs none, so it starts from the built-in defaults, reads and
+        creates no settings file or maker folder and asks for no news. */
+    enum class StartupServices { run, skip };
+
+    explicit QuillmereEQ (StartupServices services = StartupServices::run);
     ~QuillmereEQ() override;
 
     const juce::String getName() const override;

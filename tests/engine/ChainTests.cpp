@@ -208,33 +208,50 @@ TEST (CharacterStages, NewInstanceStartsAtFullLevel)
 
 TEST (CharacterStages, WowSwaysTheDelayWithinItsRange)
 {
-    // With "Analog" on, the delay moves between 3 and 3 + 0.05 * 0.002 * fs samples: a slow
-    // ramp comes out between those two delays.
-    auto processor = makeProcessor (44100.0);
+    // With "Analog" on, the delay sways between 3 and 3 + 0.05 * (int) (0.002 * fs) samples
+    // (3 to 7.4 at 44.1 kHz) at 0.2 to 1.2 Hz, so six seconds cover a whole sway.
+    constexpr double rate = 44100.0;
+    const auto longest = 3.0 + 0.05 * (int) (0.002 * rate);
+
+    auto processor = makeProcessor (rate);
     setPlain (*processor);
     set (*processor, "Analog", 1.0f);
     settle (*processor);
 
-    StereoSignal ramp;
+    // A small sawtooth: within each tooth the input is slope * m, and the linear interpolation
+    // of the delay line is exact on it, so the output is gain * slope * (m - delay). The local
+    // slope of the output cancels the gain (drift, make-up and the saturation's small-signal
+    // gain, all slow or constant), leaving the delay itself; short teeth keep what the drift
+    // moves within one tooth negligible. The tooth stays at 0.001 or
+    // below, where the saturation is linear to about 1e-7.
+    constexpr int tooth = 64, first = 12; // the first samples of a tooth still read the last one
+    StereoSignal saw;
 
-    for (int i = 0; i < 44100; ++i)
-        ramp.left.push_back ((float) i * 1.0e-5f);
+    for (int i = 0; i < (int) (6 * rate); ++i)
+        saw.left.push_back ((float) (i % tooth) * (0.001f / tooth));
 
-    ramp.right = ramp.left;
-    const auto out = process (*processor, ramp, 441);
+    saw.right = saw.left;
+    const auto out = process (*processor, saw, 441);
 
-    bool moved = false;
+    auto shortest = 1.0e9, longestSeen = 0.0;
 
-    for (int i = 1000; i < 44100; ++i)
+    for (int i = tooth; i + 1 < (int) out.left.size(); ++i)
     {
-        // Undo the make-up, the saturation's small-signal gain and the drift (a few percent).
-        const auto delayed = (double) ramp.left[(size_t) i] - (double) out.left[(size_t) i] / (1.0953 / 1.02718982441289);
-        const auto delaySamples = delayed / 1.0e-5;
-        ASSERT_GT (delaySamples, 3.0 - 0.08 * i) << i;
-        moved = moved || std::abs (delaySamples - 3.0) > 0.5;
+        const auto m = i % tooth;
+
+        if (m < first || m + 1 >= tooth)
+            continue;
+
+        const auto slope = ((double) out.left[(size_t) i + 1] - (double) out.left[(size_t) i - 1]) / 2.0;
+        const auto delay = m - (double) out.left[(size_t) i] / slope;
+        ASSERT_GT (delay, 3.0 - 0.02) << "sample " << i;
+        ASSERT_LT (delay, longest + 0.02) << "sample " << i;
+        shortest = std::min (shortest, delay);
+        longestSeen = std::max (longestSeen, delay);
     }
 
-    EXPECT_TRUE (moved);
+    EXPECT_LT (shortest, 3.0 + 0.1);
+    EXPECT_GT (longestSeen, longest - 0.1);
 }
 
 TEST (Stability, ExtremeSettingsGiveNoNaNInfinityOrDenormals)

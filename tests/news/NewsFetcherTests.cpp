@@ -325,6 +325,24 @@ TEST_F (ProcessorNews, MarkingSeenWithoutNewsKeepsTheLastSeenIdentifiers)
     EXPECT_EQ (reader.productSettings->getStringAttribute ("VC-pn3"), "update-6");
 }
 
+TEST_F (ProcessorNews, AnInstanceWithoutStartupServicesAsksForNothing)
+{
+    LoopbackHttpServer server (replyWith (newsReply ({ "news-1" })));
+
+    {
+        TorvexSettings settings;
+        settings.storeGlobalSetting ("NewsEndpoint", server.url());
+    }
+
+    {
+        QuillmereEQ processor (QuillmereEQ::StartupServices::skip);
+        EXPECT_FALSE (processor.newsFetcher.isThreadRunning());
+        EXPECT_EQ (processor.newsFetcher.getOutcome(), Outcome::notStarted);
+    }
+
+    EXPECT_TRUE (server.getRequests().empty());
+}
+
 TEST_F (ProcessorNews, TheFirstGlobalSettingDecidesWhetherARequestIsMade)
 {
     struct Case

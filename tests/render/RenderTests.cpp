@@ -166,6 +166,9 @@ TEST (RenderCommandLine, AcceptsFilesOptionsAndSettingsInAnyOrder)
     EXPECT_TRUE (options.steps[4].kind == Kind::loadState && options.steps[4].target == "/abs/s.bin");
 
     EXPECT_EQ (parseCommandLine (split ("a.wav b.wav"), workingDirectory).options.blockSize, 512);
+    EXPECT_EQ (parseCommandLine (split ("a.wav b.wav"), workingDirectory).options.seed, defaultSeed);
+    EXPECT_EQ (parseCommandLine (split ("a.wav --seed 123456789012 b.wav"), workingDirectory).options.seed, 123456789012);
+    EXPECT_TRUE (parseCommandLine (split ("a.wav --list"), workingDirectory).listRequested);
     EXPECT_EQ (parseCommandLine (split ("-- -in.wav -out.wav"), workingDirectory).options.input.getFileName(), "-in.wav");
     EXPECT_TRUE (parseCommandLine (split ("--help"), workingDirectory).helpRequested);
 }
@@ -183,6 +186,10 @@ TEST (RenderCommandLine, RefusesMalformedArgumentsWithOneLineReasons)
                            Case { "a.wav b.wav --block -5", "--block" },
                            Case { "a.wav b.wav --block 12abc", "--block" },
                            Case { "a.wav b.wav --block 99999999", "--block" },
+                           Case { "a.wav b.wav --seed", "needs a value" },
+                           Case { "a.wav b.wav --seed -3", "--seed" },
+                           Case { "a.wav b.wav --seed 1.5", "--seed" },
+                           Case { "a.wav b.wav --seed 1234567890123456789", "--seed" },
                            Case { "a.wav b.wav --set LowGain", "NAME=VALUE" },
                            Case { "a.wav b.wav --set =0.5", "parameter name" },
                            Case { "a.wav b.wav --set LowGain=1.5", "from 0 to 1" },
@@ -232,6 +239,55 @@ TEST (RenderParameters, AreFoundByNameOrIdInAnyCase)
     EXPECT_EQ (findParameter (processor, "SoftClip"), processor.softClip);
     EXPECT_EQ (findParameter (processor, "Lo Gain"), nullptr);
     EXPECT_EQ (findParameter (processor, ""), nullptr);
+}
+
+TEST (RenderParameters, AnUnknownNameSuggestsTheClosestOne)
+{
+    QuillmereEQ processor (QuillmereEQ::StartupServices::skip);
+
+    struct Case { const char* typed; const char* suggested; };
+
+    for (const auto& c : { Case { "Low Gian", "Low Gain" }, Case { "lowgian", "Low Gain" }, Case { "Lo Gain", "Low Gain" },
+                           Case { "HighMidQ ", "HighMid Q" }, Case { "Outptu", "Output" }, Case { "SoftClp", "Soft Clip" },
+                           Case { "Bypas", "Bypass" }, Case { "Reverb Mix", "" }, Case { "xyz", "" } })
+        EXPECT_EQ (findClosestParameterName (processor, c.typed), juce::String (c.suggested)) << c.typed;
+}
+
+TEST (RenderParameters, TheListNamesEveryParameterWithItsDefaultAndPlainValues)
+{
+    const auto lines = juce::StringArray::fromLines (describeParameters());
+    const auto rowOf = [&lines] (const juce::String& id)
+    {
+        for (const auto& line : lines)
+            if (line.upToFirstOccurrenceOf (" ", false, false) == id)
+            {
+                // The cells after the name, told apart by the runs of spaces between them.
+                auto cells = line.fromLastOccurrenceOf ("\"", false, false).trim();
+
+                while (cells.contains ("   "))
+                    cells = cells.replace ("   ", "  ");
+
+                return cells.replace ("  ", "|");
+            }
+
+        return juce::String ("(missing)");
+    };
+
+    QuillmereEQ processor (QuillmereEQ::StartupServices::skip);
+
+    for (auto* parameter : processor.getParameters())
+        EXPECT_NE (rowOf (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->getParameterID()), "(missing)");
+
+    // Default (plain), then what 0, 0.5 and 1 mean.
+    struct Case { const char* id; const char* cells; };
+
+    for (const auto& c : { Case { "LowGain", "0.5 (0.0 dB)|-24.0 dB|0.0 dB|+24.0 dB" },
+                           Case { "LowFreq", "0.5 (100.0 Hz)|20.0 Hz|100.0 Hz|500.0 Hz" },
+                           Case { "HighFreq", "0.5 (6.32 kHz)|2.00 kHz|6.32 kHz|20.00 kHz" },
+                           Case { "LowMidQ", "0.5 (Q 1.00)|Q 0.10|Q 1.00|Q 10.00" },
+                           Case { "Output", "0.5 (0.0 dB)|-inf|0.0 dB|12.0 dB" },
+                           Case { "Bypass", "1 (on)|off|on|on" } })
+        EXPECT_EQ (rowOf (c.id), juce::String (c.cells)) << c.id;
 }
 
 TEST (RenderPreRoll, CoversTheLongestRampInWholeBlocks)
@@ -433,6 +489,75 @@ TEST_F (RenderFiles, StateAndPresetFilesSetTheParametersLikeSetDoes)
     }
 }
 
+TEST_F (RenderFiles, TheSameCommandGivesTheSameFileAndTheSeedChoosesTheDrift)
+{
+    const auto input = writeInput ("in.wav");
+    const auto render = [&] (const char* name, const char* extra)
+    {
+        const auto output = file (name);
+        EXPECT_TRUE (renderFile (options (input, output, extra)).wasOk()) << extra;
+        return readAudioFile (output).samples;
+    };
+
+    const auto first = render ("first.wav", "--set Analog=1");
+    expectSameSamples (render ("again.wav", "--set Analog=1"), first);
+    expectSameSamples (render ("seeded.wav", ("--set Analog=1 --seed " + juce::String (defaultSeed)).toRawUTF8()), first);
+
+    const auto other = render ("other.wav", "--set Analog=1 --seed 2");
+    auto differs = false;
+
+    for (int i = 0; i < other.getNumSamples() && ! differs; ++i)
+        differs = other.getSample (0, i) != first.getSample (0, i);
+
+    EXPECT_TRUE (differs) << "another seed gave the same drift";
+}
+
+TEST_F (RenderFiles, StartsFromTheBuiltInDefaultsAndLeavesTheUsersFilesAlone)
+{
+    // Each test process has a home of its own, empty at the start.
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto makerFolder = documents.getChildFile ("Vennacorde");
+
+    // Other tests run in this process may have made it: the home is this process's own.
+    makerFolder.deleteRecursively();
+    // Everything in the home but this test's own folder (the temporary folder is in the home).
+    const auto userFiles = [&]
+    {
+        juce::StringArray names;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (home, true, "*", juce::File::findFilesAndDirectories))
+            if (! entry.getFile().isAChildOf (folder) && entry.getFile() != folder)
+                names.add (entry.getFile().getRelativePathFrom (home));
+
+        names.sort (false);
+        return names;
+    };
+
+    const auto filesBefore = userFiles();
+    const auto input = writeInput ("in.wav");
+    const auto defaults = file ("defaults.wav");
+    ASSERT_TRUE (renderFile (options (input, defaults)).wasOk());
+    EXPECT_FALSE (makerFolder.exists());
+    EXPECT_EQ (userFiles(), filesBefore);
+
+    // The user's start-up preset is not read, unless asked for.
+    const auto init = makerFolder.getChildFile ("Presets/QuillmereEQ/Init.vcp");
+    ASSERT_TRUE (init.getParentDirectory().createDirectory());
+    ASSERT_TRUE (init.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                       "<QuillmereEQ_SETTINGS LowGain=\"1.0\" Analog=\"0.0\" Version=\"1.0.0\"/>\n"));
+
+    const auto withInitAround = file ("with-init-around.wav");
+    ASSERT_TRUE (renderFile (options (input, withInitAround)).wasOk());
+    expectSameSamples (readAudioFile (withInitAround).samples, readAudioFile (defaults).samples);
+
+    const auto withInit = file ("with-init.wav");
+    const auto expected = file ("expected.wav");
+    ASSERT_TRUE (renderFile (options (input, withInit, ("--preset \"" + init.getFullPathName() + "\"").toRawUTF8())).wasOk());
+    ASSERT_TRUE (renderFile (options (input, expected, "--set LowGain=1 --set Analog=0")).wasOk());
+    expectSameSamples (readAudioFile (withInit).samples, readAudioFile (expected).samples);
+}
+
 //==============================================================================
 TEST_F (RenderFiles, ExecutableIsQuietOnSuccessAndFailsWithOneLine)
 {
@@ -466,4 +591,12 @@ TEST_F (RenderFiles, ExecutableIsQuietOnSuccessAndFailsWithOneLine)
     const auto missing = run ({ file ("missing.wav").getFullPathName(), output.getFullPathName() }, exitCode);
     EXPECT_NE (exitCode, 0);
     EXPECT_TRUE (missing.contains ("no such file")) << missing;
+
+    const auto typo = run ({ input.getFullPathName(), output.getFullPathName(), "--set", "Low Gian=0.5" }, exitCode);
+    EXPECT_NE (exitCode, 0);
+    EXPECT_TRUE (typo.contains ("did you mean 'Low Gain'?")) << typo;
+
+    const auto list = run ({ "--list" }, exitCode);
+    EXPECT_EQ (exitCode, 0);
+    EXPECT_TRUE (list.contains ("LowGain") && list.contains ("Bypass")) << list;
 }

@@ -60,8 +60,14 @@ int main (int argc, char* argv[])
         return 2;
     }
 
-    // The processor's start-up services expect JUCE's message manager to exist.
+    // The processor expects JUCE's message manager to exist.
     const juce::ScopedJuceInitialiser_GUI juce;
+
+    if (parsed.listRequested)
+    {
+        std::fputs (QuillmereRender::describeParameters().toRawUTF8(), stdout);
+        return 0;
+    }
 
     constexpr double longFileSeconds = 10.0;
     const auto onTerminal = isatty (STDERR_FILENO) != 0;

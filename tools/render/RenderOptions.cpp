@@ -28,19 +28,26 @@ bool parseNormalisedValue (const juce::String& text, float& result)
     return true;
 }
 
-static bool parseBlockSize (const juce::String& text, int& result)
+/** Reads a whole number of at most `maximumDigits` digits, surrounding spaces allowed. */
+static bool parseWholeNumber (const juce::String& text, int maximumDigits, juce::int64& result)
 {
     const auto trimmed = text.trim();
 
-    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789") || trimmed.length() > 8)
+    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789") || trimmed.length() > maximumDigits)
         return false;
 
-    const auto value = trimmed.getIntValue();
+    result = trimmed.getLargeIntValue();
+    return true;
+}
 
-    if (value < 1 || value > maximumBlockSize)
+static bool parseBlockSize (const juce::String& text, int& result)
+{
+    juce::int64 value = 0;
+
+    if (! parseWholeNumber (text, 8, value) || value < 1 || value > maximumBlockSize)
         return false;
 
-    result = value;
+    result = (int) value;
     return true;
 }
 
@@ -79,7 +86,13 @@ ParsedCommandLine parseCommandLine (const juce::StringArray& arguments, const ju
             return parsed;
         }
 
-        if (argument != "--set" && argument != "--block" && argument != "--preset" && argument != "--state")
+        if (argument == "--list")
+        {
+            parsed.listRequested = true;
+            return parsed;
+        }
+
+        if (argument != "--set" && argument != "--block" && argument != "--seed" && argument != "--preset" && argument != "--state")
             return fail ("unknown option '" + argument + "'");
 
         if (i + 1 >= arguments.size())
@@ -91,6 +104,11 @@ ParsedCommandLine parseCommandLine (const juce::StringArray& arguments, const ju
         {
             if (! parseBlockSize (value, options.blockSize))
                 return fail ("--block needs a whole number from 1 to " + juce::String (maximumBlockSize) + ", not '" + value + "'");
+        }
+        else if (argument == "--seed")
+        {
+            if (! parseWholeNumber (value, 18, options.seed))
+                return fail ("--seed needs a whole number of at most 18 digits, not '" + value + "'");
         }
         else if (argument == "--set")
         {
@@ -138,16 +156,22 @@ ParsedCommandLine parseCommandLine (const juce::StringArray& arguments, const ju
 
 juce::String getUsageText()
 {
-    return "usage: quillmere-render IN OUT [--set \"NAME=VALUE\" ...] [--preset FILE.vcp] [--state FILE] [--block N]\n"
+    return "usage: quillmere-render IN OUT [--set \"NAME=VALUE\" ...] [--preset FILE.vcp] [--state FILE]\n"
+           "                       [--block N] [--seed N]\n"
+           "       quillmere-render --list\n"
            "\n"
            "Runs Quillmere EQ offline over IN (WAV, AIFF or FLAC, mono or stereo) and writes OUT in\n"
-           "the input's format, bit depth and sample rate.\n"
+           "the input's format, bit depth and sample rate, lined up with IN (the plug-in's delay is\n"
+           "compensated). It starts from the built-in defaults, not from your \"Init\" preset, and\n"
+           "reads or writes no settings: the same command always gives the same file.\n"
            "\n"
            "  --set \"NAME=VALUE\"  set a parameter by name (\"Low Gain\") or ID (LowGain) to a\n"
            "                     normalised value from 0 to 1, the number a host shows\n"
-           "  --preset FILE.vcp   load a preset (parameter locks are honoured)\n"
+           "  --preset FILE.vcp   load a preset, your Init.vcp included (locks are honoured)\n"
            "  --state FILE        restore a saved plug-in state\n"
            "  --block N           process in blocks of N samples (default 512)\n"
+           "  --seed N            seed the analog drift's random sources (default " + juce::String (defaultSeed) + ")\n"
+           "  --list              list the parameters: IDs, names, defaults and what 0, 0.5 and 1 mean\n"
            "\n"
            "Set-up options apply in the order given, so a later --set overrides a preset.\n";
 }

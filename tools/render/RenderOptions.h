@@ -7,6 +7,8 @@
 namespace QuillmereRender
 {
 
+constexpr juce::int64 defaultSeed = 1;
+
 /** One set-up step, applied to the processor in command-line order before rendering. */
 struct SetupStep
 {
@@ -23,6 +25,9 @@ struct RenderOptions
     juce::File output;
     std::vector<SetupStep> steps;
     int blockSize = 512;
+
+    /** Seeds the analog drift's random sources, so the same command gives the same file. */
+    juce::int64 seed = defaultSeed;
 };
 
 struct ParsedCommandLine
@@ -30,6 +35,7 @@ struct ParsedCommandLine
     RenderOptions options;
     juce::String error;             // empty when the arguments were valid
     bool helpRequested = false;
+    bool listRequested = false;     // --list: print the parameters instead of rendering
 };
 
 /** Parses the arguments that follow the program name. Relative paths are taken from

@@ -7,7 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <vector>
 
 namespace QuillmereRender
 {
@@ -113,7 +116,11 @@ namespace
                 auto* parameter = findParameter (processor, step.target);
 
                 if (parameter == nullptr)
-                    return juce::Result::fail ("unknown parameter '" + step.target + "'");
+                {
+                    const auto closest = findClosestParameterName (processor, step.target);
+                    return juce::Result::fail ("unknown parameter '" + step.target + "'"
+                                               + (closest.isNotEmpty() ? ": did you mean '" + closest + "'?" : " (--list shows them all)"));
+                }
 
                 parameter->setValueNotifyingHost (step.value);
                 return juce::Result::ok();
@@ -177,6 +184,124 @@ juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, c
     return nullptr;
 }
 
+namespace
+{
+    /** Edits (insertions, deletions, substitutions and swaps of neighbours) that turn one text
+        into the other, ignoring case. */
+    int editDistance (const juce::String& first, const juce::String& second)
+    {
+        const auto a = first.toLowerCase(), b = second.toLowerCase();
+        const auto rows = (size_t) a.length() + 1, columns = (size_t) b.length() + 1;
+        std::vector<int> distance (rows * columns);
+        const auto at = [&] (size_t i, size_t j) -> int& { return distance[i * columns + j]; };
+
+        for (size_t i = 0; i < rows; ++i)
+            at (i, 0) = (int) i;
+
+        for (size_t j = 0; j < columns; ++j)
+            at (0, j) = (int) j;
+
+        for (size_t i = 1; i < rows; ++i)
+        {
+            for (size_t j = 1; j < columns; ++j)
+            {
+                const auto differ = a[(int) i - 1] != b[(int) j - 1] ? 1 : 0;
+                at (i, j) = std::min ({ at (i - 1, j) + 1, at (i, j - 1) + 1, at (i - 1, j - 1) + differ });
+
+                if (i > 1 && j > 1 && a[(int) i - 1] == b[(int) j - 2] && a[(int) i - 2] == b[(int) j - 1])
+                    at (i, j) = std::min (at (i, j), at (i - 2, j - 2) + 1);
+            }
+        }
+
+        return at (rows - 1, columns - 1);
+    }
+
+    /** What a normalised value means in the parameter's own unit. */
+    juce::String describeValue (juce::AudioProcessorParameter& parameter, float normalised)
+    {
+        const auto name = parameter.getName (64);
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (&parameter);
+
+        // The band parameters show normalised numbers to the user; here their plain values help.
+        if (ranged != nullptr && (name.endsWith (" Gain") || name.endsWith (" Freq") || name.endsWith (" Q")))
+        {
+            const auto plain = ranged->convertFrom0to1 (normalised);
+
+            if (name.endsWith (" Gain"))
+            {
+                const auto decibels = 20.0f * std::log10 (plain);
+                return (decibels >= 0.05f ? "+" : "") + juce::String (std::abs (decibels) < 0.05f ? 0.0f : decibels, 1) + " dB";
+            }
+
+            if (name.endsWith (" Freq"))
+                return plain >= 1000.0f ? juce::String (plain / 1000.0f, 2) + " kHz" : juce::String (plain, 1) + " Hz";
+
+            return "Q " + juce::String (plain, 2);
+        }
+
+        return parameter.getText (normalised, 64);
+    }
+}
+
+juce::String findClosestParameterName (juce::AudioProcessor& processor, const juce::String& text)
+{
+    const auto wanted = text.trim();
+    juce::String closest;
+    auto closestDistance = juce::jmax (2, wanted.length() / 3) + 1;
+
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto name = parameter->getName (1024);
+        auto distance = editDistance (wanted, name);
+
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            distance = juce::jmin (distance, editDistance (wanted, withId->getParameterID()));
+
+        if (distance < closestDistance)
+        {
+            closest = name;
+            closestDistance = distance;
+        }
+    }
+
+    return closest;
+}
+
+juce::String describeParameters()
+{
+    QuillmereEQ processor (QuillmereEQ::StartupServices::skip);
+    juce::String table;
+
+    const auto row = [&table] (const juce::StringArray& cells)
+    {
+        // Column widths fit the longest ID, name and value.
+        constexpr int widths[] = { 15, 18, 22, 12, 12 };
+
+        for (int i = 0; i < cells.size(); ++i)
+            table << (i < cells.size() - 1 ? cells[i].paddedRight (' ', widths[i]) : cells[i]);
+
+        table << "\n";
+    };
+
+    row ({ "ID", "Name", "Default", "0", "0.5", "1" });
+
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
+        const auto defaultValue = parameter->getDefaultValue();
+
+        row ({ withId != nullptr ? withId->getParameterID() : juce::String(),
+               "\"" + parameter->getName (64) + "\"",
+               juce::String (defaultValue) + " (" + describeValue (*parameter, defaultValue) + ")",
+               describeValue (*parameter, 0.0f),
+               describeValue (*parameter, 0.5f),
+               describeValue (*parameter, 1.0f) });
+    }
+
+    table << "\n\"Bypass\" is the power switch: on processes, off passes the input through unchanged.\n";
+    return table;
+}
+
 int getPreRollLength (double sampleRate, int blockSize) noexcept
 {
     // The band ramps last 10 ms at the file's rate, the switch and output ramps 441 samples.
@@ -208,7 +333,7 @@ juce::Result renderFile (const RenderOptions& options, const ProgressCallback& p
     const auto sampleRate = reader.sampleRate;
     const auto blockSize = options.blockSize;
 
-    auto processor = std::make_unique<QuillmereEQ>();
+    auto processor = std::make_unique<QuillmereEQ> (QuillmereEQ::StartupServices::skip);
 
     if (auto result = setLayout (*processor, numChannels); result.failed())
         return result;
@@ -250,6 +375,8 @@ juce::Result renderFile (const RenderOptions& options, const ProgressCallback& p
 
         forwarding.release(); // the writer owns it now
 
+        // Seeded after the set-up steps and before preparing, which draws the drift's rates.
+        processor->getChain().seedRandomSources (options.seed);
         processor->prepareToPlay (sampleRate, blockSize);
 
         juce::AudioBuffer<float> buffer (numChannels, blockSize);
