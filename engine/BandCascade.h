@@ -162,7 +162,7 @@ forcedinline void BandCascade::runKernel (float* left, float* right, int numSamp
         if (inside)
             perSample (t);
 
-        const auto x = y.shiftedIn (inside ? left + t : nullptr, inside ? right + t : nullptr);
+        const auto x = y.shiftedIn (inside ? Lanes::samples (left + t, right + t) : Lanes::fill (0.0f));
 
         const auto row = t * numBands;
         const auto b0 = coefficientsFromTable ? Lanes::bands (coefficientTable[0] + row) : constantB0;

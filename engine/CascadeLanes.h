@@ -25,17 +25,14 @@ struct CascadeLanesSse2
     static forcedinline CascadeLanesSse2 states (const float (&z)[2][4]) noexcept { return { _mm_load_ps (z[0]), _mm_load_ps (z[1]) }; }
     forcedinline void storeStates (float (&z)[2][4]) const noexcept             { _mm_store_ps (z[0], left); _mm_store_ps (z[1], right); }
 
-    /** Lane 0 takes the channel's new sample (0 when there is none), lane k the value of lane
-        k - 1. */
-    forcedinline CascadeLanesSse2 shiftedIn (const float* newLeft, const float* newRight) const noexcept
-    {
-        const auto shift = [] (__m128 v, const float* x)
-        {
-            const auto incoming = x != nullptr ? _mm_load_ss (x) : _mm_setzero_ps();
-            return _mm_or_ps (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (v), 4)), incoming);
-        };
+    /** Each channel's sample in lane 0, the other lanes 0. */
+    static forcedinline CascadeLanesSse2 samples (const float* l, const float* r) noexcept { return { _mm_load_ss (l), _mm_load_ss (r) }; }
 
-        return { shift (left, newLeft), shift (right, newRight) };
+    /** Lane 0 takes `incoming`'s lane 0, lane k the value of lane k - 1. */
+    forcedinline CascadeLanesSse2 shiftedIn (CascadeLanesSse2 incoming) const noexcept
+    {
+        const auto shift = [] (__m128 v) { return _mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (v), 4)); };
+        return { _mm_or_ps (shift (left), incoming.left), _mm_or_ps (shift (right), incoming.right) };
     }
 
     /** All bits set in the lanes of bands first <= k <= last, clear elsewhere. */
@@ -98,11 +95,14 @@ struct CascadeLanesAvx2
     QM_TARGET_AVX2 static CascadeLanesAvx2 states (const float (&z)[2][4]) noexcept { return { _mm256_load_ps (z[0]) }; }
     QM_TARGET_AVX2 void storeStates (float (&z)[2][4]) const noexcept           { _mm256_store_ps (z[0], v); }
 
-    QM_TARGET_AVX2 CascadeLanesAvx2 shiftedIn (const float* newLeft, const float* newRight) const noexcept
+    QM_TARGET_AVX2 static CascadeLanesAvx2 samples (const float* l, const float* r) noexcept
     {
-        const auto incoming = newLeft != nullptr ? _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_load_ss (newLeft)), _mm_load_ss (newRight), 1)
-                                                 : _mm256_setzero_ps();
-        return { _mm256_blend_ps (_mm256_permute_ps (v, _MM_SHUFFLE (2, 1, 0, 0)), incoming, 0x11) };
+        return { _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_load_ss (l)), _mm_load_ss (r), 1) };
+    }
+
+    QM_TARGET_AVX2 CascadeLanesAvx2 shiftedIn (CascadeLanesAvx2 incoming) const noexcept
+    {
+        return { _mm256_blend_ps (_mm256_permute_ps (v, _MM_SHUFFLE (2, 1, 0, 0)), incoming.v, 0x11) };
     }
 
     QM_TARGET_AVX2 static CascadeLanesAvx2 bandRange (int first, int last) noexcept
