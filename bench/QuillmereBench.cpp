@@ -12,7 +12,7 @@
 // changes (the automation cases) happen before each block, inside the timed region, as a host's
 // would.
 
-#include "BandFilter.h"
+#include "BiquadDesign.h"
 #include "QuillmereEQ.h"
 
 #include <benchmark/benchmark.h>

@@ -44,7 +44,7 @@ namespace
 
                 if (steps.count > 0)
                 {
-                    phase = (float) ((double) phase + steps.count * steps.delta);
+                    phase = steps.end (phase);
                     taken += steps.count;
                     continue;
                 }

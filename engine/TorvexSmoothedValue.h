@@ -2,9 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include "EvenSteps.h"
+
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace VennacordeTorvex
 {
@@ -15,8 +15,9 @@ namespace VennacordeTorvex
     441 samples (10 ms at 44.1 kHz). Retargeting starts a fresh ramp of `rampSamples` steps from
     wherever the ramp currently is.
 */
-struct TorvexSmoothedValue
+class TorvexSmoothedValue
 {
+public:
     /** Sets the ramp length to floor (seconds * rate) samples and settles at the target. */
     void reset (double newSampleRate, double seconds) noexcept
     {
@@ -102,82 +103,48 @@ struct TorvexSmoothedValue
         countdown -= n;
     }
 
-    /** value += increment, n times, in single precision, writing each new value when
-        `destination` is not null. Inside one binade of a positive float every addition adds
-        the increment rounded to the binade's ulp (unless it lies exactly half way, when the
-        rounding alternates), so while the sums stay in the binade a stretch of additions is one
-        multiplication; those sums are exact in double. Other cases take single additions. */
+    /** The state setCurrentAndTargetValue (from), setTargetValue (newTarget) and getNextValue()
+        leave when the target is new and the ramp at least 2 steps long, for a caller that has
+        run such retargets itself (the drift gains' vector loop). */
+    void restartFrom (float from, float newTarget) noexcept
+    {
+        target = newTarget;
+        step = (newTarget - from) / (float) rampSamples;
+        current = from + step;
+        countdown = rampSamples - 1;
+    }
+
+    bool isSmoothing() const noexcept       { return countdown >= 1; }
+    float getCurrentValue() const noexcept  { return current; }
+    float getTargetValue() const noexcept   { return target; }
+    int getRampLength() const noexcept      { return rampSamples; }
+    double getSampleRate() const noexcept   { return sampleRate; }
+
+    /** How many more getNextValue calls move the value (0 when settled). */
+    int getRemainingSteps() const noexcept  { return countdown; }
+
+private:
+    /** value += increment, n times in single precision, writing each new value when
+        `destination` is not null; even stretches (see evenStepsFrom) take one multiplication. */
     static void accumulate (float& value, float increment, float* destination, int n) noexcept
     {
         for (int i = 0; i < n;)
         {
-            if (value > 0.0f && increment != 0.0f)
+            const auto steps = evenStepsFrom (value, increment, n - i);
+
+            if (steps.count > 0)
             {
-                std::uint32_t bits;
-                std::memcpy (&bits, &value, sizeof (bits));
-                const auto exponent = (int) ((bits >> 23) & 0xff) - 127;
-
-                if (exponent > -100)
+                if (destination != nullptr)
                 {
-                    const auto powerOfTwo = [] (int power)
-                    {
-                        const auto powerBits = (std::uint64_t) (power + 1023) << 52;
-                        double result;
-                        std::memcpy (&result, &powerBits, sizeof (result));
-                        return result;
-                    };
+                    const auto stepAsFloat = (float) steps.delta;
 
-                    const auto bottom = powerOfTwo (exponent);
-                    const auto top = 2.0 * bottom;
-                    const auto unit = powerOfTwo (exponent - 23);
-                    const auto units = (double) increment / unit;
-                    const auto nearest = std::nearbyint (units);
-
-                    if (std::abs (units - std::trunc (units)) != 0.5)
-                    {
-                        const auto delta = nearest * unit;
-                        const auto start = (double) value;
-                        const auto inside = [&] (int steps)
-                        {
-                            const auto sum = start + (steps - 1) * delta + (double) increment;
-                            return sum < top && sum >= bottom;
-                        };
-
-                        auto j = 0;
-
-                        if (delta != 0.0)
-                        {
-                            const auto room = increment > 0.0f ? (top - (double) increment - start) / delta
-                                                               : (bottom - (double) increment - start) / delta;
-                            j = (int) juce::jmin ((double) (n - i), juce::jmax (0.0, std::floor (room)));
-                        }
-                        else
-                        {
-                            j = n - i;
-                        }
-
-                        while (j > 0 && ! inside (j))
-                            --j;
-
-                        while (j < n - i && inside (j + 1))
-                            ++j;
-
-                        if (j > 0)
-                        {
-                            if (destination != nullptr)
-                            {
-                                const auto stepAsFloat = (float) delta;
-
-                                for (int k = 1; k <= j; ++k)
-                                    destination[i + k - 1] = value + (float) k * stepAsFloat;
-                            }
-
-                            value = (float) (start + j * delta);
-                            i += j;
-                            continue;
-                        }
-                    }
+                    for (int k = 1; k <= steps.count; ++k)
+                        destination[i + k - 1] = value + (float) k * stepAsFloat;
                 }
+
+                value = steps.end (value);
+                i += steps.count;
+                continue;
             }
 
             value += increment;
@@ -188,12 +155,6 @@ struct TorvexSmoothedValue
             ++i;
         }
     }
-
-    bool isSmoothing() const noexcept       { return countdown >= 1; }
-    float getCurrentValue() const noexcept  { return current; }
-    float getTargetValue() const noexcept   { return target; }
-    int getRampLength() const noexcept      { return rampSamples; }
-    double getSampleRate() const noexcept   { return sampleRate; }
 
     double sampleRate = 44100.0;
     float current = 0.01f;
