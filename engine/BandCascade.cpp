@@ -1,5 +1,8 @@
 #include "BandCascade.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace VennacordeTorvex
 {
 
@@ -89,6 +92,22 @@ void BandCascade::processScalar (float* left, float* right, int numSamples, cons
         z2[0][k] = filters[0].z2;
         z1[1][k] = filters[1].z1;
         z2[1][k] = filters[1].z2;
+    }
+}
+
+void BandCascade::clearStatesIfNotFinite() noexcept
+{
+    // A NaN or an infinity anywhere makes the sum non-finite.
+    auto sum = 0.0f;
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int band = 0; band < numBands; ++band)
+            sum += z1[channel][band] + z2[channel][band];
+
+    if (! std::isfinite (sum))
+    {
+        std::fill (&z1[0][0], &z1[0][0] + 2 * numBands, 0.0f);
+        std::fill (&z2[0][0], &z2[0][0] + 2 * numBands, 0.0f);
     }
 }
 

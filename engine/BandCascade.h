@@ -94,6 +94,11 @@ public:
     /** Without SIMD lanes: band after band over the run, the same operations per sample. */
     void processScalar (float* left, float* right, int numSamples, const BandRun (&bands)[numBands]) noexcept;
 
+    /** Clears every filter state when any of them holds a NaN or an infinity. A non-finite
+        input would otherwise stay in the recursions for good and silence the chain until it
+        is reloaded; cleared, it comes back at once. */
+    void clearStatesIfNotFinite() noexcept;
+
 private:
     /** How the bands' outputs mix with their inputs over a run. */
     enum class Blend { allOn, switched, constantMix, ramped };

@@ -21,7 +21,9 @@ void EqualiserBands::setTargets (int index, float gain, float frequency, float q
 {
     auto& band = bands[index];
     band.gainRamp.setTargetValue (gain);
-    band.freqRamp.setTargetValue (frequency);
+    // At rates below about 41 kHz the top of the high band's range lies beyond Nyquist,
+    // where the designs blow up.
+    band.freqRamp.setTargetValue (std::min (frequency, (float) (0.49 * sampleRate)));
     band.qRamp.setTargetValue (q);
 }
 

@@ -24,8 +24,12 @@ public:
     /** Resets the ramps to 10 ms at the new rate (settled at their targets). */
     void prepare (double sampleRate);
 
-    /** Plain values: a linear gain, Hz and Q (the shelves ignore Q). */
+    /** Plain values: a linear gain, Hz and Q (the shelves ignore Q). Frequencies are held
+        below 0.49 times the sample rate: above Nyquist the designs are unstable. */
     void setTargets (int band, float gain, float frequency, float q) noexcept;
+
+    /** Clears the filter states if a non-finite value got into them (see BandCascade). */
+    void recoverIfNotFinite() noexcept      { cascade.clearStatesIfNotFinite(); }
 
     /** Runs the bands in place over up to maxRun samples, with the cascade's lane type (see
         BandCascade::process, which also calls `perSample`). With `force` every band designs

@@ -36,6 +36,10 @@ void QuillmereChain::setAnalogTargets (bool analogOn) noexcept
 void QuillmereChain::beginBlock (const ChainSwitches& switches, bool forceCoefficientUpdate) noexcept
 {
     blockModes = { forceCoefficientUpdate, saturationModeOf (*switches.analog), saturationModeOf (*switches.softClip) };
+
+    // The only state that could keep a NaN or an infinity from a past block: the wow delay
+    // reads a few samples back and the other stages keep nothing of the signal.
+    bands.recoverIfNotFinite();
 }
 
 void QuillmereChain::process (float* left, float* right, int numSamples, const ChainSwitches& switches) noexcept

@@ -3,6 +3,7 @@
 #include "Saturation.h"
 
 #include <complex>
+#include <limits>
 
 using namespace EngineTest;
 using namespace VennacordeTorvex;
@@ -258,10 +259,13 @@ TEST (Stability, ExtremeSettingsGiveNoNaNInfinityOrDenormals)
 {
     struct Setting { float gains, freqs, q, out; bool analog, clip; };
 
+    // Below about 41 kHz the top of the high band's range lies beyond Nyquist.
+    for (auto rate : { 44100.0, 32000.0, 22050.0, 8000.0 })
     for (auto s : { Setting { 1.0f, 0.0f, 1.0f, 1.0f, true, false }, Setting { 1.0f, 1.0f, 0.0f, 1.0f, true, true },
                     Setting { 0.0f, 0.0f, 0.0f, 0.0f, false, false }, Setting { 0.0f, 1.0f, 1.0f, 1.0f, true, false } })
     {
-        auto processor = makeProcessor (44100.0, 256);
+        SCOPED_TRACE (testing::Message() << rate << " Hz, gains " << s.gains << ", frequencies " << s.freqs);
+        auto processor = makeProcessor (rate, 256);
 
         for (auto* name : { "Low Gain", "LowMid Gain", "HighMid Gain", "High Gain" })
             set (*processor, name, s.gains);
@@ -287,5 +291,34 @@ TEST (Stability, ExtremeSettingsGiveNoNaNInfinityOrDenormals)
         for (const auto* channel : { &output.left, &output.right })
             for (auto sample : *channel)
                 ASSERT_TRUE (std::isfinite (sample) && std::fpclassify (sample) != FP_SUBNORMAL) << sample;
+
+        if (s.out > 0.0f)
+        {
+            EXPECT_GT (rms (output.left, 0, 15000), 0.01);
+        }
     }
+}
+
+TEST (Stability, ANonFiniteInputIsForgottenWithinTheNextBlock)
+{
+    auto processor = makeProcessor (48000.0, 256);
+    set (*processor, "Low Gain", 0.8f);
+    set (*processor, "HighMid Q", 0.9f);
+    set (*processor, "Analog", 1.0f);
+    settle (*processor);
+
+    // A NaN and an infinity from the host in the second block of 256.
+    auto input = makeNoise (256 * 6, 0.5f);
+    input.left[256 + 100] = std::numeric_limits<float>::quiet_NaN();
+    input.right[256 + 200] = std::numeric_limits<float>::infinity();
+
+    const auto output = process (*processor, input, 256);
+
+    // The next block may still read a few delayed samples of the last one.
+    for (const auto* channel : { &output.left, &output.right })
+        for (size_t i = 512 + 16; i < channel->size(); ++i)
+            ASSERT_TRUE (std::isfinite ((*channel)[i])) << "sample " << i;
+
+    EXPECT_GT (rms (output.left, 768, 256 * 6), 0.1);
+    EXPECT_GT (rms (output.right, 768, 256 * 6), 0.1);
 }
