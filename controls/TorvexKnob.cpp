@@ -732,12 +732,12 @@ void TorvexKnob::TorvexBubbleEditValueKnob::resized()
 
 void TorvexKnob::TorvexBubbleEditValueKnob::textEditorReturnKeyPressed (juce::TextEditor&)
 {
-    if (auto* parameter = owner.parameter)
+    if (auto* knobParameter = owner.parameter)
     {
-        if (const auto value = getTypedValue (*parameter, editor.getText()))
-            parameter->setValueNotifyingHost ((float) *value);
+        if (const auto value = getTypedValue (*knobParameter, editor.getText()))
+            knobParameter->setValueNotifyingHost ((float) *value);
 
-        editor.setText (parameter->getText (parameter->getValue(), 12), false);
+        editor.setText (knobParameter->getText (knobParameter->getValue(), 12), false);
     }
 
     editor.grabKeyboardFocus();

@@ -16,7 +16,7 @@ namespace
     constexpr int logoTop = 11;
     constexpr int logoHeight = 48;
 
-    const char* const curiousText = "You are uncommonly curious!";
+    constexpr const char* curiousText = "You are uncommonly curious!";
 
     struct BubbleLine
     {

@@ -125,10 +125,10 @@ class DriftStage::GainLoop
 {
 public:
     forcedinline explicit GainLoop (DriftStage& owner) noexcept
-        : stage (owner), gainLeft (owner.gainLeft), gainRight (owner.gainRight)
+        : stage (owner), rampLeft (owner.gainLeft), rampRight (owner.gainRight)
     {
        #if QM_SSE2
-        const auto lengthLeft = gainLeft.getRampLength(), lengthRight = gainRight.getRampLength();
+        const auto lengthLeft = rampLeft.getRampLength(), lengthRight = rampRight.getRampLength();
         vectorRamps = lengthLeft >= 2 && lengthRight >= 2;
         reciprocals = _mm_div_ps (_mm_set1_ps (1.0f), _mm_setr_ps ((float) lengthLeft, (float) lengthRight, 1.0f, 1.0f));
         rampsToLanes();
@@ -141,18 +141,18 @@ public:
         lanesToRamps();
        #endif
 
-        stage.gainLeft = gainLeft;
-        stage.gainRight = gainRight;
+        stage.gainLeft = rampLeft;
+        stage.gainRight = rampRight;
     }
 
     forcedinline void operator() (int i) noexcept
     {
-        const auto* targets = stage.targets + 2 * i;
+        const auto* sampleTargets = stage.targets + 2 * i;
 
        #if QM_SSE2
         if (vectorRamps)
         {
-            const auto newTarget = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (targets)));
+            const auto newTarget = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (sampleTargets)));
             const auto difference = _mm_sub_ps (newTarget, current);
             const auto estimate = _mm_mul_ps (difference, reciprocals);
             const auto moved = _mm_add_ps (current, estimate);
@@ -181,10 +181,10 @@ public:
         }
        #endif
 
-        gainLeft.setTargetValue (targets[0]);
-        gainRight.setTargetValue (targets[1]);
-        stage.gains[0][i] = gainLeft.getNextValue();
-        stage.gains[1][i] = gainRight.getNextValue();
+        rampLeft.setTargetValue (sampleTargets[0]);
+        rampRight.setTargetValue (sampleTargets[1]);
+        stage.gains[0][i] = rampLeft.getNextValue();
+        stage.gains[1][i] = rampRight.getNextValue();
 
        #if QM_SSE2
         rampsToLanes();
@@ -204,8 +204,8 @@ private:
    #if QM_SSE2
     forcedinline void rampsToLanes() noexcept
     {
-        current = _mm_setr_ps (gainLeft.getCurrentValue(), gainRight.getCurrentValue(), 0.0f, 0.0f);
-        target = _mm_setr_ps (gainLeft.getTargetValue(), gainRight.getTargetValue(), 0.0f, 0.0f);
+        current = _mm_setr_ps (rampLeft.getCurrentValue(), rampRight.getCurrentValue(), 0.0f, 0.0f);
+        target = _mm_setr_ps (rampLeft.getTargetValue(), rampRight.getTargetValue(), 0.0f, 0.0f);
         lanesAhead = false;
     }
 
@@ -218,8 +218,8 @@ private:
         alignas (16) float lanes[2][4];
         _mm_store_ps (lanes[0], from);
         _mm_store_ps (lanes[1], target);
-        gainLeft.restartFrom (lanes[0][0], lanes[1][0]);
-        gainRight.restartFrom (lanes[0][1], lanes[1][1]);
+        rampLeft.restartFrom (lanes[0][0], lanes[1][0]);
+        rampRight.restartFrom (lanes[0][1], lanes[1][1]);
         lanesAhead = false;
     }
 
@@ -231,7 +231,7 @@ private:
     DriftStage& stage;
 
     // Copies in local variables while the loop runs; the ramps take them back at the end.
-    TorvexSmoothedValue gainLeft, gainRight;
+    TorvexSmoothedValue rampLeft, rampRight;
 };
 
 } // namespace VennacordeTorvex

@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang-19, AddressSanitizer + UndefinedBehaviorSanitizer, JUCE
-# instrumented too) and fuzzes, side by side, the host state, clipboard and preset readers
-# (state) and the news reply reader (news).
+# instrumented too; see tools/asan-build.sh) and fuzzes, side by side, the host state, clipboard
+# and preset readers (state) and the news reply reader (news).
 #
 #   tools/fuzz.sh            fuzz for QM_FUZZ_SECONDS (default 600) each, with corpora kept in
-#                            build-fuzz/corpus (state) and build-fuzz/news-corpus (news); extra
+#                            build-asan/corpus (state) and build-asan/news-corpus (news); extra
 #                            arguments go to libFuzzer
 #   tools/fuzz.sh --ci       about a minute from the seed corpora; non-zero exit on a finding
 #
-# The build folder is build-fuzz, or QM_FUZZ_BUILD when set. Findings are written to its
-# artifacts/ folder, each fuzzer's output to logs/.
+# The build folder is build-asan, the one tools/test.sh runs the AddressSanitizer suite in, or
+# QM_FUZZ_BUILD when set. Findings are written to its artifacts/ folder, each fuzzer's output to
+# logs/.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${QM_FUZZ_BUILD:-$root/build-fuzz}"
+build="${QM_FUZZ_BUILD:-$root/build-asan}"
 mode="long"
 
 if [ "${1:-}" = "--ci" ]; then
@@ -21,11 +22,8 @@ if [ "${1:-}" = "--ci" ]; then
     shift
 fi
 
-CC=clang-19 CXX=clang++-19 cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQM_BUILD_PLUGIN=OFF -DQM_BUILD_BENCH=OFF -DQM_BUILD_TOOLS=OFF \
-    -DQM_SANITIZE=address -DQM_BUILD_FUZZ=ON \
-    -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
+source "$root/tools/asan-build.sh"
+configure_asan_build "$build"
 cmake --build "$build" --target qm_state_fuzzer qm_news_fuzzer -j "$(nproc)"
 
 mkdir -p "$build/artifacts" "$build/logs"

@@ -63,14 +63,15 @@ configure_and_build "$root/build-tsan" "${sanitizer_options[@]}" -DQM_SANITIZE=t
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_suite "$root/build-tsan" -L sanitize
 
 stage "AddressSanitizer + UndefinedBehaviorSanitizer"
-configure_and_build "$root/build-asan" "${sanitizer_options[@]}" -DQM_SANITIZE=address
+# clang-19, so the fuzzers below are built in the same folder on the same compile of JUCE.
+source "$root/tools/asan-build.sh"
+configure_asan_build "$root/build-asan"
+cmake --build "$root/build-asan" -j "$jobs"
 UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 suppressions=$root/tools/sanitizers/ubsan.supp" \
     run_suite "$root/build-asan" -L sanitize
 
-if [ -x "$root/tools/fuzz.sh" ]; then
-    stage "fuzzing"
-    "$root/tools/fuzz.sh" --ci
-fi
+stage "fuzzing"
+QM_FUZZ_BUILD="$root/build-asan" "$root/tools/fuzz.sh" --ci
 
 stage ""
 echo "== all tests passed in $SECONDS s"
