@@ -606,18 +606,5 @@ INSTANTIATE_TEST_SUITE_P (Formats, Conformance, ::testing::Values (0, 1),
 
 int main (int argc, char** argv)
 {
-    // Instances read and write the maker's settings and presets under the documents folder:
-    // a private home for each test process.
-    const auto home = TestFolders::makePrivateHome ("quillmere-conformance-home");
-
-    ::testing::InitGoogleTest (&argc, argv);
-    int result = 0;
-
-    {
-        const juce::ScopedJuceInitialiser_GUI juce;
-        result = RUN_ALL_TESTS();
-    }
-
-    home.deleteRecursively();
-    return result;
+    return HostedPlugin::runTestsInPrivateHome (argc, argv, "quillmere-conformance-home");
 }

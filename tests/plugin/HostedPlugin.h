@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFolders.h"
+
 /*  The built plug-ins, loaded the way a host loads them: scanned, described and instantiated
     through JUCE's own VST3 and LV2 hosting. */
 namespace HostedPlugin
@@ -74,5 +76,24 @@ namespace HostedPlugin
 
         ADD_FAILURE() << "no parameter " << name;
         return nullptr;
+    }
+
+    /** The body of a hosting suite's main(): the tests run with JUCE initialised and in a
+        private home, since instances read and write the maker's settings and presets under
+        the documents folder. */
+    inline int runTestsInPrivateHome (int argc, char** argv, const char* homeName)
+    {
+        const auto home = TestFolders::makePrivateHome (homeName);
+
+        ::testing::InitGoogleTest (&argc, argv);
+        int result = 0;
+
+        {
+            const juce::ScopedJuceInitialiser_GUI juce;
+            result = RUN_ALL_TESTS();
+        }
+
+        home.deleteRecursively();
+        return result;
     }
 }

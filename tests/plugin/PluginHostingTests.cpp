@@ -170,18 +170,5 @@ INSTANTIATE_TEST_SUITE_P (Formats, PluginHosting, ::testing::Values (0, 1),
 
 int main (int argc, char** argv)
 {
-    // Instances read and write the maker's settings under the documents folder: keep them in a
-    // private home.
-    const auto home = TestFolders::makePrivateHome ("quillmere-plugin-home");
-
-    ::testing::InitGoogleTest (&argc, argv);
-    int result = 0;
-
-    {
-        const juce::ScopedJuceInitialiser_GUI juce;
-        result = RUN_ALL_TESTS();
-    }
-
-    home.deleteRecursively();
-    return result;
+    return HostedPlugin::runTestsInPrivateHome (argc, argv, "quillmere-plugin-home");
 }
