@@ -57,6 +57,14 @@ PresetActions::FileRequest PresetActions::makeSaveRequest (const juce::File& sta
                  | juce::FileBrowserComponent::warnAboutOverwriting };
 }
 
+PresetActions::Question PresetActions::makeOverwriteQuestion (const juce::File& file)
+{
+    // the words of the warning JUCE's own file browser gives for a name typed in full
+    return { "File already exists",
+             "There's already a file called: " + file.getFullPathName() + "\n\nAre you sure you want to overwrite it?",
+             "Overwrite" };
+}
+
 juce::File PresetActions::withPresetExtension (const juce::File& chosen)
 {
     if (chosen.getFileName().endsWithIgnoreCase (TorvexPresetLibrary::fileExtension))
@@ -80,10 +88,27 @@ void PresetActions::saveTo (const juce::File& chosen)
 {
     const auto file = withPresetExtension (chosen);
 
-    // A failed write changes nothing but is otherwise treated as a save: the menu rescans.
+    if (file == chosen || ! file.exists())
+    {
+        writePreset (file);
+        return;
+    }
+
+    askQuestion (makeOverwriteQuestion (file), [weakThis = juce::WeakReference<PresetActions> (this), file] (bool confirmed)
+    {
+        if (weakThis != nullptr && confirmed)
+            weakThis->writePreset (file);
+    });
+}
+
+void PresetActions::writePreset (const juce::File& file)
+{
     processor.savePresetFile (file);
+
+    // The box shows the processor's current preset: the new file after a save, the one before
+    // when the write failed.
     presetMenu.rescan (false);
-    presetMenu.showPreset (file.getFullPathName(), false);
+    presetMenu.showPreset (processor.currentPreset.get(), false);
 }
 
 void PresetActions::deleteCurrentPreset()
@@ -123,13 +148,25 @@ void PresetActions::showFileChooser (const FileRequest& request, FileAnswer answ
 
 void PresetActions::showQuestion (const Question& question, QuestionAnswer answer)
 {
+    // centred over the plug-in's window
     questionWindow = std::make_unique<juce::AlertWindow> (question.title, question.message,
-                                                          juce::MessageBoxIconType::QuestionIcon);
-    questionWindow->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+                                                          juce::MessageBoxIconType::QuestionIcon,
+                                                          presetMenu.getTopLevelComponent());
+    questionWindow->addButton (question.confirmText, 1, juce::KeyPress (juce::KeyPress::returnKey));
     questionWindow->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
-    questionWindow->enterModalState (true, juce::ModalCallbackFunction::create ([answer = std::move (answer)] (int result)
+    auto closeBox = [weakThis = juce::WeakReference<PresetActions> (this),
+                     box = juce::Component::SafePointer<juce::AlertWindow> (questionWindow.get())]
     {
+        // Leaving the modal state does not take a window off the screen: the answered box is
+        // released here, unless a newer question has replaced it already.
+        if (weakThis != nullptr && box != nullptr && weakThis->questionWindow.get() == box.getComponent())
+            weakThis->questionWindow.reset();
+    };
+
+    questionWindow->enterModalState (true, juce::ModalCallbackFunction::create ([closeBox, answer = std::move (answer)] (int result)
+    {
+        closeBox();
         answer (result == 1);
     }), false);
 }

@@ -48,11 +48,12 @@ public:
         int flags = 0;
     };
 
-    /** A question with an OK and a Cancel button. */
+    /** A question with a confirming button (OK unless it says otherwise) and Cancel. */
     struct Question
     {
         juce::String title;
         juce::String message;
+        juce::String confirmText = "OK";
     };
 
     using FileAnswer = std::function<void (const juce::File&)>;   // an empty file for Cancel
@@ -67,6 +68,10 @@ public:
 
     static FileRequest makeSaveRequest (const juce::File& startFile);
 
+    /** Asked before a save replaces `file` when the dialog could not warn about it: the name
+        typed had no ".vcp", so the dialog checked another file than the one written. */
+    static Question makeOverwriteQuestion (const juce::File& file);
+
     /** The file a chosen save name is written to: ".vcp" added unless the name already ends in
         it (in any case). */
     static juce::File withPresetExtension (const juce::File& chosen);
@@ -76,6 +81,7 @@ private:
     void showQuestion (const Question&, QuestionAnswer);
     void selectItem (int itemId);
     void saveTo (const juce::File& chosen);
+    void writePreset (const juce::File& file);
     void deleteFile (const juce::String& path);
 
     VennacordeTorvex::TorvexProcessor& processor;

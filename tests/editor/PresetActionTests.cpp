@@ -17,6 +17,7 @@ namespace
             writePreset ("User/Mine.vcp", 0.3f);
             writePreset ("Bright.vcp", 0.4f);
             openEditor();
+            realAskQuestion = window->presetActions.askQuestion;
 
             window->presetActions.chooseFile = [this] (const PresetActions::FileRequest& request, PresetActions::FileAnswer answer)
             {
@@ -40,11 +41,52 @@ namespace
 
         juce::File presets() const      { return documents.getPresetsFolder(); }
 
+        /** Makes the preset at `relativePath` the menu's current item, writing it first if it is gone. */
+        void selectPreset (const juce::String& relativePath)
+        {
+            const auto file = presets().getChildFile (relativePath);
+
+            if (! file.existsAsFile())
+                writePreset (relativePath, 0.3f);
+
+            auto& menu = window->presetMenu;
+            menu.rescan (false);
+            menu.selectItem (menu.presetPaths.indexOf (file.getFullPathName()) + 1);
+            ASSERT_TRUE (pumpUntil ([&] { return processor->currentPreset.get() == file.getFullPathName(); }));
+        }
+
         juce::Array<PresetActions::FileRequest> fileRequests;
         PresetActions::FileAnswer pendingFileAnswer;
         juce::StringArray questions;
         PresetActions::QuestionAnswer pendingQuestionAnswer;
+        std::function<void (const PresetActions::Question&, PresetActions::QuestionAnswer)> realAskQuestion;
     };
+
+    /** The alert window on the desktop, shown or not; null when there is none. */
+    juce::AlertWindow* findAlertWindow()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
+                return box;
+
+        return nullptr;
+    }
+
+    juce::Button* findButton (juce::Component& parent, const juce::String& text)
+    {
+        for (auto* child : parent.getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+                return button;
+
+        return nullptr;
+    }
+
+    int countFilesIn (const juce::File& folder)
+    {
+        return folder.getNumberOfChildFiles (juce::File::findFiles);
+    }
 }
 
 TEST_F (PresetWindow, PreviousAndNextStepThroughTheMenuWrapAroundAndHonourLocks)
@@ -153,6 +195,93 @@ TEST_F (PresetWindow, DeleteAsksByNameAndMovesTheFileToTheTrashOnlyOnOk)
     // With no current item, next selects the first item and previous the last.
     window->nextPresetButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return window->presetMenu.currentItemId == 1; }));
+}
+
+// The real asynchronous box on the display, answered as a user does: only OK and Return delete,
+// and whatever the answer, the box is gone afterwards.
+TEST_F (PresetWindow, TheRealDeleteBoxClosesAfterEveryAnswerAndOnlyConfirmingDeletes)
+{
+    window->presetActions.askQuestion = realAskQuestion;
+    const auto mine = presets().getChildFile ("User/Mine.vcp");
+    const auto trash = juce::File (juce::String::fromUTF8 (std::getenv ("XDG_DATA_HOME"))).getChildFile ("Trash/files");
+
+    struct Answer
+    {
+        const char* name;
+        std::function<void (juce::Component&)> give;
+        bool deletes;
+    };
+
+    const Answer answers[] = {
+        { "Cancel",  [] (juce::Component& box) { findButton (box, "Cancel")->triggerClick(); }, false },
+        { "Escape",  [] (juce::Component& box) { box.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, false },
+        { "closing", [] (juce::Component& box) { box.userTriedToCloseWindow(); }, false },
+        { "OK",      [] (juce::Component& box) { findButton (box, "OK")->triggerClick(); }, true },
+        { "Return",  [] (juce::Component& box) { box.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); }, true },
+    };
+
+    for (const auto& answer : answers)
+    {
+        SCOPED_TRACE (answer.name);
+        selectPreset ("User/Mine.vcp");
+        const auto trashedBefore = countFilesIn (trash);
+
+        window->deletePresetButton.triggerClick();
+        juce::AlertWindow* box = nullptr;
+        ASSERT_TRUE (pumpUntil ([&] { return (box = findAlertWindow()) != nullptr && box->isShowing(); }));
+        EXPECT_EQ (box->getName(), "Delete Preset");
+        ASSERT_NE (findButton (*box, "OK"), nullptr);
+        ASSERT_NE (findButton (*box, "Cancel"), nullptr);
+
+        answer.give (*box);
+        ASSERT_TRUE (pumpUntil ([&] { return findAlertWindow() == nullptr; })) << "the box stays on the screen";
+
+        EXPECT_EQ (mine.existsAsFile(), ! answer.deletes);
+        EXPECT_EQ (countFilesIn (trash), trashedBefore + (answer.deletes ? 1 : 0));
+    }
+}
+
+TEST_F (PresetWindow, ANameTypedWithoutTheExtensionAsksBeforeReplacingThatPreset)
+{
+    const auto mine = presets().getChildFile ("User/Mine.vcp");
+    const auto original = mine.loadFileAsString();
+    parameter ("High Gain").setValueNotifyingHost (0.625f);
+
+    window->savePresetButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return fileRequests.size() == 1; }));
+    pendingFileAnswer (presets().getChildFile ("User/Mine"));
+
+    ASSERT_EQ (questions.size(), 1) << "replaced without asking";
+    EXPECT_EQ (questions[0], "File already exists: There's already a file called: " + mine.getFullPathName()
+                                 + "\n\nAre you sure you want to overwrite it?");
+    EXPECT_EQ (mine.loadFileAsString(), original) << "nothing is written before the answer";
+
+    pendingQuestionAnswer (false);
+    EXPECT_EQ (mine.loadFileAsString(), original);
+    EXPECT_NE (processor->currentPreset.get(), mine.getFullPathName());
+
+    window->savePresetButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return fileRequests.size() == 2; }));
+    pendingFileAnswer (presets().getChildFile ("User/Mine"));
+    ASSERT_EQ (questions.size(), 2);
+    pendingQuestionAnswer (true);
+    EXPECT_TRUE (mine.loadFileAsString().contains ("HighGain=\"0.625\""));
+    EXPECT_EQ (processor->currentPreset.get(), mine.getFullPathName());
+    EXPECT_EQ (window->presetMenu.nameLabel.getText(), "Mine");
+}
+
+TEST_F (PresetWindow, AFailedSaveKeepsShowingThePresetTheProcessorHas)
+{
+    selectPreset ("Bright.vcp");
+    window->savePresetButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return fileRequests.size() == 1; }));
+
+    // a folder that cannot be made: its parent is a file
+    pendingFileAnswer (presets().getChildFile ("Bright.vcp/Nope.vcp"));
+
+    EXPECT_EQ (processor->currentPreset.get(), presets().getChildFile ("Bright.vcp").getFullPathName());
+    EXPECT_EQ (window->presetMenu.nameLabel.getText(), "Bright");
+    EXPECT_EQ (window->presetMenu.presetPaths[window->presetMenu.currentItemId - 1], processor->currentPreset.get());
 }
 
 TEST_F (PresetWindow, AnAnswerAfterTheWindowClosedDoesNothing)
