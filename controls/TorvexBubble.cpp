@@ -18,9 +18,16 @@ TorvexBubble::~TorvexBubble()
 
 void TorvexBubble::dismiss()
 {
-    // a fade still running ends where it was heading, so two quick clicks fade out only once
     if (animator.isAnimating (this))
+    {
+        // Hidden while animating means fading out through the proxy: a second dismiss (the
+        // bubble's own click and its owner's listener both ask) lets that fade run.
+        if (! isVisible())
+            return;
+
+        // a fade-in ends where it was heading, and the fade-out starts from there
         animator.cancelAnimation (this, true);
+    }
 
     if (getAlpha() <= 0.0f)
         return;

@@ -201,6 +201,7 @@ TEST_F (AboutFixture, ClickOnTheBubbleOnlyHidesTheBubble)
     clickBubble();
 
     EXPECT_FALSE (about.bubble.isVisible());
+    EXPECT_TRUE (about.bubble.animator.isAnimating (&about.bubble)) << "both heard the click; the fade still runs";
     EXPECT_TRUE (about.isVisible());
     EXPECT_EQ (about.outsideClickCount, 0);
     EXPECT_EQ (about.logoClickCount, 4);
