@@ -1,5 +1,7 @@
 #include "ComboboxSubmenu.h"
 
+#include "LinkOpener.h"
+
 #include <algorithm>
 
 namespace VennacordeTorvex
@@ -38,16 +40,12 @@ ComboboxSubmenu::ComboboxSubmenu()
 
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
-    revealFolder = [this] (const juce::File& folder) { revealInFileManager (folder); };
+    revealFolder = [] (const juce::File& folder) { LinkOpener::openFolder (folder); };
 }
 
 ComboboxSubmenu::~ComboboxSubmenu()
 {
     stopTimer();
-
-    // collects the file manager's launcher if it has exited, so it leaves no zombie behind
-    if (fileManager != nullptr)
-        fileManager->isRunning();
 }
 
 juce::File ComboboxSubmenu::getRootFolder() const
@@ -128,7 +126,10 @@ void ComboboxSubmenu::addFolder (const juce::File& folder, juce::PopupMenu& targ
         branch.removeLast();
         addPresets (sub, submenu);
 
-        target.addSubMenu (name, submenu, true);
+        // listed as available even when empty (JUCE's addSubMenu would grey an empty one out)
+        juce::PopupMenu::Item folderItem (name);
+        folderItem.subMenu = std::make_unique<juce::PopupMenu> (std::move (submenu));
+        target.addItem (std::move (folderItem));
     }
 }
 
@@ -206,26 +207,6 @@ void ComboboxSubmenu::menuCallback (int result, ComboboxSubmenu* selector)
 void ComboboxSubmenu::resized()
 {
     nameLabel.setBounds (0, 0, getWidth(), getHeight());
-}
-
-//==============================================================================
-void ComboboxSubmenu::revealInFileManager (const juce::File& folder)
-{
-    if (! folder.isDirectory())
-        return;
-
-   #if JUCE_LINUX || JUCE_BSD
-    // JUCE's revealToUser goes through /bin/sh; a folder name must never reach a shell
-    if (fileManager != nullptr)
-        fileManager->isRunning();
-
-    fileManager = std::make_unique<juce::ChildProcess>();
-
-    if (! fileManager->start (juce::StringArray { "xdg-open", folder.getFullPathName() }, 0))
-        fileManager.reset();
-   #else
-    folder.revealToUser();
-   #endif
 }
 
 } // namespace VennacordeTorvex

@@ -64,20 +64,14 @@ public:
     int currentItemId = -1;
     TorvexSettings settings;
 
-    /** Shows a folder in the file manager. Defaults to `revealInFileManager`. */
+    /** Shows a folder in the file manager; by default without a shell (LinkOpener::openFolder). */
     std::function<void (const juce::File&)> revealFolder;
-
-    /** Opens the folder in the desktop's file manager without a shell: xdg-open with the path
-        as its only argument on Linux, the Finder on macOS, Explorer on Windows. */
-    void revealInFileManager (const juce::File& folder);
 
 private:
     void scan();
     void addFolder (const juce::File& folder, juce::PopupMenu& target, int depth, juce::Array<juce::uint64>& branch);
     void addPresets (const juce::File& folder, juce::PopupMenu& target);
     static void menuCallback (int result, ComboboxSubmenu* selector);
-
-    std::unique_ptr<juce::ChildProcess> fileManager;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComboboxSubmenu)
 };

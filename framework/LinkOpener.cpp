@@ -92,7 +92,8 @@ namespace
         return {};
     }
 
-    bool launchWithXdgOpen (const juce::String& link)
+    /** Hands `argument` to xdg-open as its only argument, with no shell between. */
+    bool launchWithXdgOpen (const juce::String& argument)
     {
         const auto program = findOnPath ("xdg-open");
 
@@ -103,7 +104,7 @@ namespace
         // with other threads only async-signal-safe calls are allowed.
         const std::string path = program.getFullPathName().toStdString();
         std::string name = "xdg-open";
-        std::string address = link.toStdString();
+        std::string address = argument.toStdString();
         char* const arguments[] = { name.data(), address.data(), nullptr };
         const auto maxDescriptor = (int) sysconf (_SC_OPEN_MAX);
 
@@ -198,6 +199,21 @@ bool LinkOpener::openWebLink (const juce::String& link)
     return juce::Process::openDocument (link, {});
 #else
     return false;
+#endif
+}
+
+bool LinkOpener::openFolder (const juce::File& folder)
+{
+    if (! folder.isDirectory())
+        return false;
+
+#if JUCE_LINUX || JUCE_BSD
+    // JUCE's revealToUser goes through /bin/sh; a folder name must never reach a shell
+    return launchWithXdgOpen (folder.getFullPathName());
+#else
+    // the Finder or Explorer, asked through the system's own call
+    folder.revealToUser();
+    return true;
 #endif
 }
 

@@ -94,7 +94,7 @@ inline juce::String describe (const juce::PopupMenu& menu)
 
         if (item.subMenu != nullptr)
         {
-            parts.add (item.text + "{" + describe (*item.subMenu) + "}");
+            parts.add ((item.isEnabled ? "" : "!") + item.text + "{" + describe (*item.subMenu) + "}");
             continue;
         }
 

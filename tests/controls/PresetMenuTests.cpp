@@ -1,8 +1,11 @@
 #include "ControlsTestSupport.h"
 
 #include "ComboboxSubmenu.h"
+#include "FakeXdgOpen.h"
 #include "TestFolders.h"
 #include "TorvexLookAndFeel.h"
+
+#include <fstream>
 
 using namespace VennacordeTorvex;
 using namespace ControlsTest;
@@ -185,6 +188,42 @@ TEST_F (PresetMenuFixture, OpenPresetsFolderLeavesTheSelectionAlone)
     EXPECT_EQ (selector.nameLabel.getText(), "B");
     pumpMessages (50);
     EXPECT_EQ (changes.count, 1);
+}
+
+TEST (PresetMenu, OpenPresetsFolderHandsThePathToTheFileManagerAndLeavesNoProcessBehind)
+{
+    // All children of this process, whatever thread started them; a zombie is listed until
+    // somebody waits for it.
+    const auto childProcesses = []
+    {
+        juce::StringArray pids;
+
+        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        {
+            std::ifstream children (task.getChildFile ("children").getFullPathName().toStdString());
+            std::string pid;
+
+            while (children >> pid)
+                pids.add (pid);
+        }
+
+        return pids;
+    };
+
+    FakeXdgOpen fileManager;
+    SharedTorvexLookAndFeel lookAndFeel;
+    const auto root = TestFolders::createUniqueFolder ("it's $(touch marker) presets");
+    ComboboxSubmenu selector;
+    selector.rootFolderOverride = root.getFullPathName();
+    ASSERT_TRUE (childProcesses().isEmpty());
+
+    selector.selectItem (ComboboxSubmenu::openFolderItemId);
+
+    const auto expected = "argc=1\narg=" + root.getFullPathName() + "\n";
+    EXPECT_EQ (fileManager.waitForLog (expected), expected);
+    EXPECT_TRUE (pumpUntil ([&] { return childProcesses().isEmpty(); })) << childProcesses().joinIntoString (" ");
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("marker").exists());
+    root.deleteRecursively();
 }
 
 TEST_F (PresetMenuFixture, RescanSoonForgetsTheItemAndRescansASecondLater)
