@@ -33,12 +33,13 @@ namespace
 {
     /** Decodes the pictures into the image cache and holds them there (the cache keeps an
         image for as long as somebody else holds it too). Its thread and a window that opens
-        meanwhile share the work: each takes the next picture nobody has started, so nothing is
-        decoded twice and the window waits only for the pictures in hand. */
+        meanwhile share the work: each takes the next picture nobody has started. */
     class Decoder : private juce::Thread
     {
     public:
-        Decoder() : juce::Thread ("Quillmere art")
+        explicit Decoder (Decode decodeToUse)
+            : juce::Thread ("Quillmere art"),
+              decode (decodeToUse != nullptr ? std::move (decodeToUse) : Decode (VennacordeTorvex::TorvexArtwork::getImage))
         {
             pictures.resize ((size_t) files.size());
             startThread (juce::Thread::Priority::low);
@@ -49,11 +50,10 @@ namespace
             stopThread (5000);
         }
 
-        /** Decodes what is left, together with the thread, and returns when all is done. */
+        /** Decodes what nobody has started yet, together with the thread. */
         void finish()
         {
             decodeRemaining();
-            allDone.wait (-1);
         }
 
     private:
@@ -69,17 +69,14 @@ namespace
                 if (threadShouldExit())
                     return;
 
-                pictures[(size_t) index] = VennacordeTorvex::TorvexArtwork::getImage (files[index]);
-
-                if (++decoded == files.size())
-                    allDone.signal();
+                pictures[(size_t) index] = decode (files[index]);
             }
         }
 
         const juce::StringArray files = getPictureFiles();
+        const Decode decode;
         std::vector<juce::Image> pictures;
-        std::atomic<int> next { 0 }, decoded { 0 };
-        juce::WaitableEvent allDone { true };
+        std::atomic<int> next { 0 };
     };
 
     std::mutex decoderLock;
@@ -92,14 +89,14 @@ namespace
     }
 }
 
-std::shared_ptr<void> keepDecoded()
+std::shared_ptr<void> keepDecoded (Decode decode)
 {
     const std::lock_guard<std::mutex> lock (decoderLock);
     auto decoder = sharedDecoder.lock();
 
     if (decoder == nullptr)
     {
-        decoder = std::make_shared<Decoder>();
+        decoder = std::make_shared<Decoder> (std::move (decode));
         sharedDecoder = decoder;
     }
 

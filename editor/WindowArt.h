@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 /*  The window's pictures decode to about 100 MB of pixels (the film strips above all), which
@@ -15,13 +16,18 @@ namespace WindowArt
     /** Every picture file the main window shows. */
     juce::StringArray getPictureFiles();
 
+    /** Decodes one picture file (into JUCE's image cache). */
+    using Decode = std::function<juce::Image (const juce::String& fileName)>;
+
     /** Starts decoding the pictures on a background thread, unless another handle already did;
         the pictures stay decoded while any handle lives. Dropping the last handle while the
-        thread runs stops it after the picture in hand. */
-    std::shared_ptr<void> keepDecoded();
+        thread runs stops it after the picture in hand. `decode` defaults to the artwork's
+        own decoding. */
+    std::shared_ptr<void> keepDecoded (Decode decode = {});
 
     /** Called by a window before it takes its pictures: when a decoding thread is still at
-        work, helps it and waits until every picture is decoded. Without one it returns at once
-        (the pictures are then decoded as the window asks for them). */
+        work, decodes on the calling thread every picture the thread has not started. It never
+        waits for the thread, which runs at low priority and may get no time on a busy machine:
+        a picture still in the thread's hands is decoded again when the window asks for it. */
     void finishDecoding();
 }
