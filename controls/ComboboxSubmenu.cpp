@@ -1,6 +1,7 @@
 #include "ComboboxSubmenu.h"
 
 #include "LinkOpener.h"
+#include "TorvexMenus.h"
 
 #include <algorithm>
 
@@ -189,19 +190,18 @@ void ComboboxSubmenu::selectItem (int id)
 //==============================================================================
 void ComboboxSubmenu::mouseDown (const juce::MouseEvent&)
 {
-    menu.showMenuAsync (juce::PopupMenu::Options()
-                            .withTargetComponent (this)
-                            .withItemThatMustBeVisible (currentItemId)
-                            .withMinimumWidth (getWidth())
-                            .withMaximumNumColumns (2)
-                            .withStandardItemHeight (22),
-                        juce::ModalCallbackFunction::forComponent (menuCallback, this));
-}
+    const auto options = juce::PopupMenu::Options()
+                             .withTargetComponent (this)
+                             .withItemThatMustBeVisible (currentItemId)
+                             .withMinimumWidth (getWidth())
+                             .withMaximumNumColumns (2)
+                             .withStandardItemHeight (22);
 
-void ComboboxSubmenu::menuCallback (int result, ComboboxSubmenu* selector)
-{
-    if (selector != nullptr && result != 0)
-        selector->selectItem (result);
+    TorvexMenus::showAsync (menu, options, *this, [this] (int result)
+    {
+        if (result != 0)
+            selectItem (result);
+    });
 }
 
 void ComboboxSubmenu::resized()

@@ -71,7 +71,6 @@ private:
     void scan();
     void addFolder (const juce::File& folder, juce::PopupMenu& target, int depth, juce::Array<juce::uint64>& branch);
     void addPresets (const juce::File& folder, juce::PopupMenu& target);
-    static void menuCallback (int result, ComboboxSubmenu* selector);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComboboxSubmenu)
 };

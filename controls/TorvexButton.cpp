@@ -2,6 +2,7 @@
 
 #include "TorvexArtwork.h"
 #include "TorvexLockMenu.h"
+#include "TorvexMenus.h"
 
 namespace VennacordeTorvex
 {
@@ -114,8 +115,11 @@ void TorvexButton::mouseDown (const juce::MouseEvent& e)
             if (onShowMenu)
                 onShowMenu();
             else
-                menu.showMenuAsync (juce::PopupMenu::Options(),
-                                    juce::ModalCallbackFunction::forComponent (menuCallback, this));
+                TorvexMenus::showAsync (menu, {}, *this, [this] (int result)
+                {
+                    if (result != 0)
+                        handleMenuResult (result);
+                });
         }
 
         return;
@@ -171,12 +175,6 @@ void TorvexButton::rebuildMenu()
     menu.clear();
     TorvexLockMenu::addLockSubmenus (menu, parameterLockEnabled, parameterLocked,
                                      randomLockEnabled, randomLocked, lockedMenuIcon, unlockedMenuIcon);
-}
-
-void TorvexButton::menuCallback (int result, TorvexButton* button)
-{
-    if (button != nullptr && result != 0)
-        button->handleMenuResult (result);
 }
 
 void TorvexButton::handleMenuResult (int result)

@@ -70,7 +70,6 @@ public:
 
 private:
     void applyImages (const juce::Image& offImage, const juce::Image& onImage, int x, int y);
-    static void menuCallback (int result, TorvexButton* button);
     static bool isMenuClick (const juce::MouseEvent&);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvexButton)

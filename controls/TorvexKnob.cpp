@@ -2,6 +2,7 @@
 
 #include "TorvexArtwork.h"
 #include "TorvexLockMenu.h"
+#include "TorvexMenus.h"
 
 #include <cmath>
 #include <optional>
@@ -271,8 +272,11 @@ void TorvexKnob::mouseDown (const juce::MouseEvent& e)
             if (onShowMenu)
                 onShowMenu();
             else
-                menu.showMenuAsync (juce::PopupMenu::Options(),
-                                    juce::ModalCallbackFunction::forComponent (menuCallback, this));
+                TorvexMenus::showAsync (menu, {}, *this, [this] (int result)
+                {
+                    if (result != 0)
+                        handleMenuResult (result);
+                });
         }
 
         return;
@@ -456,12 +460,6 @@ void TorvexKnob::rebuildMenu()
 
     TorvexLockMenu::addLockSubmenus (menu, parameterLockEnabled, parameterLocked,
                                      randomLockEnabled, randomLocked, lockedMenuIcon, unlockedMenuIcon);
-}
-
-void TorvexKnob::menuCallback (int result, TorvexKnob* knob)
-{
-    if (knob != nullptr && result != 0)
-        knob->handleMenuResult (result);
 }
 
 void TorvexKnob::handleMenuResult (int result)

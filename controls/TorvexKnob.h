@@ -141,7 +141,6 @@ private:
     void restartEditBubbleTimer (int milliseconds);
     void setLabelToValue();
     juce::Rectangle<int> labelRestingBounds() const;
-    static void menuCallback (int result, TorvexKnob* knob);
 
     // Whether juce::Slider saw the press of the current gesture: alt-, shift- and right-clicks
     // are ours alone, so their drags and releases must not move the slider either.

@@ -6,6 +6,7 @@
 #include "ProductInfo.h"
 #include "QuillmereEQEditor.h"
 #include "TorvexArtwork.h"
+#include "TorvexMenus.h"
 #include "WindowArt.h"
 #include "WindowLayout.h"
 #include "WindowMenus.h"
@@ -387,15 +388,8 @@ void QuillmereEQPluginWindow::initMorePopupMenu()
 
 void QuillmereEQPluginWindow::showMenuAt (juce::PopupMenu& menu, juce::Button* owner)
 {
-    // The callback holds the window safely: a menu still open when the window closes
-    // answers nothing.
-    menu.showMenuAsync (juce::PopupMenu::Options(), juce::ModalCallbackFunction::forComponent (menuCallback, this, owner));
-}
-
-void QuillmereEQPluginWindow::menuCallback (int result, QuillmereEQPluginWindow* window, juce::Button* owner)
-{
-    if (window != nullptr)
-        window->menuResultCallback (result, owner);
+    // A menu still open when the window closes answers nothing.
+    TorvexMenus::showAsync (menu, {}, *this, [this, owner] (int result) { menuResultCallback (result, owner); });
 }
 
 void QuillmereEQPluginWindow::menuResultCallback (int result, juce::Button* owner)

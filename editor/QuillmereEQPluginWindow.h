@@ -119,7 +119,6 @@ private:
     void buildControls();
     void buildLabels();
     void showMenuAt (juce::PopupMenu&, juce::Button* owner);
-    static void menuCallback (int result, QuillmereEQPluginWindow*, juce::Button* owner);
     static juce::AudioProcessorParameter* findParameter (QuillmereEQ&, const juce::String& name);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (QuillmereEQPluginWindow)

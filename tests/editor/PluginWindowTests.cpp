@@ -401,7 +401,10 @@ TEST_F (WindowFixture, LinksReachTheBrowserAsOneArgumentAndNeverThroughAShell)
     openEditor();
     window->openLink = defaultOpenLink;
 
+    // Each opening runs on its own; waiting for the first keeps the log in order.
     window->menuResultCallback (WindowMenus::makerTwitter, &window->logoMenuButton);
+    const juce::String twitter = "argc=1\narg=https://vennacorde.example/social/twitter\n";
+    ASSERT_EQ (fake.waitForLog (twitter), twitter);
 
     using VennacordeTorvex::NewsItem;
     juce::Array<NewsItem> items;
@@ -415,8 +418,7 @@ TEST_F (WindowFixture, LinksReachTheBrowserAsOneArgumentAndNeverThroughAShell)
 
     // Characters a shell would act on arrive unchanged; links that are not plain web
     // addresses never leave the window.
-    const juce::String expected = "argc=1\narg=https://vennacorde.example/social/twitter\n"
-                                  "argc=1\narg=https://vennacorde.example/news?a=1&b=2;c#top\n";
+    const auto expected = twitter + "argc=1\narg=https://vennacorde.example/news?a=1&b=2;c#top\n";
     EXPECT_EQ (fake.waitForLog (expected), expected);
     juce::Thread::sleep (200);
     EXPECT_EQ (fake.log.loadFileAsString(), expected) << "something else was opened";
