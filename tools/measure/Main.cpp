@@ -1,0 +1,199 @@
+#include "PresetMoves.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+using namespace QuillmereMeasure;
+
+namespace
+{
+    const char* usage =
+        "Usage:\n"
+        "  quillmere-measure pink-noise OUT.wav\n"
+        "      writes the reference pink noise: 10 s, stereo, 48 kHz, peaks at -12 dBFS, 32-bit float\n"
+        "  quillmere-measure compare IN OUT\n"
+        "      the change from IN to OUT per octave band and in loudness (K-weighted, BS.1770), in dB\n"
+        "  quillmere-measure table MOVES FOLDER\n"
+        "      measures every preset listed in MOVES (resources/presets/factory-moves.txt) from\n"
+        "      FOLDER/pink.wav to FOLDER/NAME.pink.wav and from FOLDER/demo.wav to\n"
+        "      FOLDER/NAME.demo.wav, prints the table as Markdown and, on standard error, every\n"
+        "      departure from the intended moves; exits with 1 when there is one\n";
+
+    struct Recording
+    {
+        juce::AudioBuffer<float> samples;
+        double sampleRate = 0.0;
+    };
+
+    std::optional<Recording> readAudio (const juce::File& file, juce::String& error)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+        if (reader == nullptr)
+        {
+            error = "cannot read " + file.getFullPathName();
+            return std::nullopt;
+        }
+
+        Recording recording;
+        recording.sampleRate = reader->sampleRate;
+        recording.samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&recording.samples, 0, (int) reader->lengthInSamples, 0, true, true);
+        return recording;
+    }
+
+    std::optional<LevelChange> measureFiles (const juce::File& input, const juce::File& output, juce::String& error)
+    {
+        const auto before = readAudio (input, error);
+        const auto after = before ? readAudio (output, error) : std::nullopt;
+
+        if (! after)
+            return std::nullopt;
+
+        if (before->sampleRate != after->sampleRate || before->samples.getNumChannels() != after->samples.getNumChannels())
+        {
+            error = output.getFullPathName() + " differs from " + input.getFullPathName() + " in rate or channels";
+            return std::nullopt;
+        }
+
+        return measureChange (before->samples, after->samples, before->sampleRate);
+    }
+
+    int writePinkNoise (const juce::File& file)
+    {
+        const auto noise = makePinkNoise (2, (int) (ReferencePinkNoise::seconds * ReferencePinkNoise::sampleRate),
+                                          ReferencePinkNoise::peakDecibels, ReferencePinkNoise::seed);
+        file.deleteFile();
+        std::unique_ptr<juce::OutputStream> stream (new juce::FileOutputStream (file));
+
+        if (static_cast<juce::FileOutputStream&> (*stream).failedToOpen())
+        {
+            std::cerr << "quillmere-measure: cannot write " << file.getFullPathName() << "\n";
+            return 1;
+        }
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), ReferencePinkNoise::sampleRate, 2, 32, {}, 0));
+
+        if (writer == nullptr)
+            return 1;
+
+        stream.release(); // the writer owns it now
+        return writer->writeFromAudioSampleBuffer (noise, 0, noise.getNumSamples()) ? 0 : 1;
+    }
+
+    int compare (const juce::File& input, const juce::File& output)
+    {
+        juce::String error;
+        const auto change = measureFiles (input, output, error);
+
+        if (! change)
+        {
+            std::cerr << "quillmere-measure: " << error << "\n";
+            return 1;
+        }
+
+        for (int band = 0; band < numOctaveBands; ++band)
+            std::cout << octaveBandNames[(size_t) band] << " " << formatDecibels (change->bands[(size_t) band]) << "\n";
+
+        std::cout << "loudness " << formatDecibels (change->loudness) << "\n";
+        return 0;
+    }
+
+    int printTable (const juce::File& movesFile, const juce::File& folder)
+    {
+        std::vector<PresetMoves> presets;
+
+        if (auto parsed = parseMoves (movesFile.loadFileAsString(), presets); parsed.failed() || presets.empty())
+        {
+            std::cerr << "quillmere-measure: " << movesFile.getFullPathName() << ": "
+                      << (parsed.failed() ? parsed.getErrorMessage() : "no presets") << "\n";
+            return 1;
+        }
+
+        juce::StringArray header { "preset", "job", "intended moves" }, rule { "---", "---", "---" };
+
+        for (auto* name : octaveBandNames)
+        {
+            header.add (name);
+            rule.add ("---:");
+        }
+
+        header.addArray ({ "loudness, pink", "loudness, demo" });
+        rule.addArray ({ "---:", "---:" });
+
+        const auto row = [] (const juce::StringArray& cells) { return "| " + cells.joinIntoString (" | ") + " |\n"; };
+        juce::String table = row (header) + row (rule);
+        juce::StringArray departures;
+
+        for (const auto& preset : presets)
+        {
+            juce::String error;
+            const auto onPink = measureFiles (folder.getChildFile ("pink.wav"), folder.getChildFile (preset.name + ".pink.wav"), error);
+            const auto onDemo = onPink ? measureFiles (folder.getChildFile ("demo.wav"), folder.getChildFile (preset.name + ".demo.wav"), error)
+                                       : std::nullopt;
+
+            if (! onDemo)
+            {
+                departures.add (preset.name + ": " + error);
+                continue;
+            }
+
+            departures.addArray (findDepartures (preset, *onPink, onDemo));
+
+            juce::StringArray cells { preset.name, preset.job, describeMoves (preset) };
+
+            for (auto value : onPink->bands)
+                cells.add (formatDecibels (value));
+
+            cells.add (formatDecibels (onPink->loudness));
+            cells.add (formatDecibels (onDemo->loudness));
+            table << row (cells);
+        }
+
+        // A rendered preset that the moves file does not know has no intended moves yet.
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.pink.wav"))
+        {
+            const auto name = file.getFileName().dropLastCharacters (juce::String (".pink.wav").length());
+
+            if (findMoves (presets, name) == nullptr)
+                departures.add (name + ": rendered, but " + movesFile.getFileName() + " gives it no intended moves");
+        }
+
+        std::cout << table;
+
+        for (const auto& departure : departures)
+            std::cerr << departure << "\n";
+
+        return departures.isEmpty() ? 0 : 1;
+    }
+}
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray arguments;
+
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+
+    const auto file = [] (const juce::String& path) { return juce::File::getCurrentWorkingDirectory().getChildFile (path); };
+    const auto command = arguments[0];
+
+    if (command == "pink-noise" && arguments.size() == 2)
+        return writePinkNoise (file (arguments[1]));
+
+    if (command == "compare" && arguments.size() == 3)
+        return compare (file (arguments[1]), file (arguments[2]));
+
+    if (command == "table" && arguments.size() == 3)
+        return printTable (file (arguments[1]), file (arguments[2]));
+
+    const auto helpWanted = command == "--help" || command == "-h";
+    std::fputs (usage, helpWanted ? stdout : stderr);
+    return helpWanted ? 0 : 2;
+}
