@@ -39,9 +39,13 @@ namespace
 
         entry.levelAllowance = *allowance;
 
+        if (fields[3].trim().isEmpty())
+            return juce::Result::ok();
+
         for (const auto& move : juce::StringArray::fromTokens (fields[3], ",", {}))
         {
-            const auto parts = juce::StringArray::fromTokens (move.trim(), " ", {});
+            auto parts = juce::StringArray::fromTokens (move.trim(), " ", {});
+            parts.removeEmptyStrings();
             const auto band = findOctaveBand (parts[0]);
             const auto decibels = parts.size() == 2 ? parseNumber (parts[1]) : std::nullopt;
 
