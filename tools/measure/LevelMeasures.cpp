@@ -230,16 +230,19 @@ BandLevels octaveBandLevels (const juce::AudioBuffer<float>& signal, double samp
     return levels;
 }
 
-LevelChange measureChange (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, double sampleRate)
+Levels measureLevels (const juce::AudioBuffer<float>& signal, double sampleRate)
 {
-    const auto before = octaveBandLevels (input, sampleRate);
-    const auto after = octaveBandLevels (output, sampleRate);
-    LevelChange change;
+    return { octaveBandLevels (signal, sampleRate), integratedLoudness (signal, sampleRate) };
+}
 
-    for (size_t band = 0; band < before.size(); ++band)
-        change.bands[band] = after[band] - before[band];
+Levels operator- (const Levels& after, const Levels& before)
+{
+    Levels change;
 
-    change.loudness = integratedLoudness (output, sampleRate) - integratedLoudness (input, sampleRate);
+    for (size_t band = 0; band < change.bands.size(); ++band)
+        change.bands[band] = after.bands[band] - before.bands[band];
+
+    change.loudness = after.loudness - before.loudness;
     return change;
 }
 

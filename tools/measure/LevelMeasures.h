@@ -31,14 +31,18 @@ double integratedLoudness (const juce::AudioBuffer<float>& signal, double sample
     over the bins whose frequency falls inside each band. */
 BandLevels octaveBandLevels (const juce::AudioBuffer<float>& signal, double sampleRate);
 
-/** What a processor did to `input` to make `output`, band by band and in loudness, in dB. */
-struct LevelChange
+/** A signal's levels (octave bands in dB, loudness in LUFS), or the change between two
+    signals' levels in dB. */
+struct Levels
 {
     BandLevels bands {};
     double loudness = 0.0;
 };
 
-LevelChange measureChange (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, double sampleRate);
+Levels measureLevels (const juce::AudioBuffer<float>& signal, double sampleRate);
+
+/** The change from `before` to `after` (after minus before), band by band and in loudness. */
+Levels operator- (const Levels& after, const Levels& before);
 
 /** Pink noise: white noise through Paul Kellet's refined pinking filter, scaled so that its
     highest peak over all channels sits at the given level in dBFS. The channels are

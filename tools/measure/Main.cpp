@@ -22,13 +22,15 @@ namespace
         "      FOLDER/NAME.demo.wav, prints the table as Markdown and, on standard error, every\n"
         "      departure from the intended moves; exits with 1 when there is one\n";
 
-    struct Recording
+    /** A file's levels, with its rate and channels so that two files can be checked to match. */
+    struct FileLevels
     {
-        juce::AudioBuffer<float> samples;
+        Levels levels;
         double sampleRate = 0.0;
+        int numChannels = 0;
     };
 
-    std::optional<Recording> readAudio (const juce::File& file, juce::String& error)
+    std::optional<FileLevels> measureFile (const juce::File& file, juce::String& error)
     {
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
@@ -40,28 +42,26 @@ namespace
             return std::nullopt;
         }
 
-        Recording recording;
-        recording.sampleRate = reader->sampleRate;
-        recording.samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&recording.samples, 0, (int) reader->lengthInSamples, 0, true, true);
-        return recording;
+        juce::AudioBuffer<float> samples ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&samples, 0, samples.getNumSamples(), 0, true, true);
+        return FileLevels { measureLevels (samples, reader->sampleRate), reader->sampleRate, samples.getNumChannels() };
     }
 
-    std::optional<LevelChange> measureFiles (const juce::File& input, const juce::File& output, juce::String& error)
+    /** What turned `input` into the file `output`. */
+    std::optional<Levels> measureChange (const FileLevels& input, const juce::File& output, juce::String& error)
     {
-        const auto before = readAudio (input, error);
-        const auto after = before ? readAudio (output, error) : std::nullopt;
+        const auto after = measureFile (output, error);
 
         if (! after)
             return std::nullopt;
 
-        if (before->sampleRate != after->sampleRate || before->samples.getNumChannels() != after->samples.getNumChannels())
+        if (after->sampleRate != input.sampleRate || after->numChannels != input.numChannels)
         {
-            error = output.getFullPathName() + " differs from " + input.getFullPathName() + " in rate or channels";
+            error = output.getFullPathName() + " differs from its input in rate or channels";
             return std::nullopt;
         }
 
-        return measureChange (before->samples, after->samples, before->sampleRate);
+        return after->levels - input.levels;
     }
 
     int writePinkNoise (const juce::File& file)
@@ -90,7 +90,8 @@ namespace
     int compare (const juce::File& input, const juce::File& output)
     {
         juce::String error;
-        const auto change = measureFiles (input, output, error);
+        const auto before = measureFile (input, error);
+        const auto change = before ? measureChange (*before, output, error) : std::nullopt;
 
         if (! change)
         {
@@ -116,6 +117,16 @@ namespace
             return 1;
         }
 
+        juce::String error;
+        const auto pink = measureFile (folder.getChildFile ("pink.wav"), error);
+        const auto demo = pink ? measureFile (folder.getChildFile ("demo.wav"), error) : std::nullopt;
+
+        if (! demo)
+        {
+            std::cerr << "quillmere-measure: " << error << "\n";
+            return 1;
+        }
+
         juce::StringArray header { "preset", "job", "intended moves" }, rule { "---", "---", "---" };
 
         for (auto* name : octaveBandNames)
@@ -133,10 +144,8 @@ namespace
 
         for (const auto& preset : presets)
         {
-            juce::String error;
-            const auto onPink = measureFiles (folder.getChildFile ("pink.wav"), folder.getChildFile (preset.name + ".pink.wav"), error);
-            const auto onDemo = onPink ? measureFiles (folder.getChildFile ("demo.wav"), folder.getChildFile (preset.name + ".demo.wav"), error)
-                                       : std::nullopt;
+            const auto onPink = measureChange (*pink, folder.getChildFile (preset.name + ".pink.wav"), error);
+            const auto onDemo = onPink ? measureChange (*demo, folder.getChildFile (preset.name + ".demo.wav"), error) : std::nullopt;
 
             if (! onDemo)
             {

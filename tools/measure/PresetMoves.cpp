@@ -120,14 +120,14 @@ juce::String describeMoves (const PresetMoves& moves)
     return parts.isEmpty() ? "none" : parts.joinIntoString (", ");
 }
 
-juce::StringArray findDepartures (const PresetMoves& moves, const LevelChange& onPinkNoise, const std::optional<LevelChange>& onDemo)
+juce::StringArray findDepartures (const PresetMoves& moves, const Levels& changeOnPinkNoise, const std::optional<Levels>& changeOnDemo)
 {
     juce::StringArray departures;
 
     for (int band = 0; band < numOctaveBands; ++band)
     {
         const auto intended = moves.moves[(size_t) band];
-        const auto measured = onPinkNoise.bands[(size_t) band];
+        const auto measured = changeOnPinkNoise.bands[(size_t) band];
 
         // A small intended move fits the tolerance either way round, so its direction is
         // checked as well.
@@ -138,17 +138,17 @@ juce::StringArray findDepartures (const PresetMoves& moves, const LevelChange& o
                             + " dB, meant to be " + formatDecibels (intended) + " dB +-" + juce::String (bandTolerance, 1));
     }
 
-    const auto checkLoudness = [&] (const LevelChange& change, const char* signal)
+    const auto checkLoudness = [&] (const Levels& change, const char* signal)
     {
         if (! (std::abs (change.loudness) <= moves.levelAllowance))
             departures.add (moves.name + ": loudness on " + signal + " " + formatDecibels (change.loudness)
                             + " dB, allowed +-" + juce::String (moves.levelAllowance, 1));
     };
 
-    checkLoudness (onPinkNoise, "pink noise");
+    checkLoudness (changeOnPinkNoise, "pink noise");
 
-    if (onDemo)
-        checkLoudness (*onDemo, "the demo signal");
+    if (changeOnDemo)
+        checkLoudness (*changeOnDemo, "the demo signal");
 
     return departures;
 }

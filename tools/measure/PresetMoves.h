@@ -40,12 +40,12 @@ juce::String describeMoves (const PresetMoves& moves);
 /** A decibel figure with its sign and one decimal: "+1.5", "-0.3", "0.0". */
 juce::String formatDecibels (double decibels);
 
-/** One sentence for each way the measurement departs from the intended moves: a band further
+/** One sentence for each way the measured change departs from the intended moves: a band further
     than bandTolerance from its move or, for a band meant to move, one that moves the other way
     or not at all; a loudness change (on pink noise, and on the demo
     signal when measured) beyond the preset's allowance. Empty when the preset does what it
     should. */
-juce::StringArray findDepartures (const PresetMoves& moves, const LevelChange& onPinkNoise,
-                                  const std::optional<LevelChange>& onDemo = std::nullopt);
+juce::StringArray findDepartures (const PresetMoves& moves, const Levels& changeOnPinkNoise,
+                                  const std::optional<Levels>& changeOnDemo = std::nullopt);
 
 } // namespace QuillmereMeasure
