@@ -42,8 +42,8 @@ namespace
         return moves;
     }
 
-    /** The signal through the preset as quillmere-render processes it for the preset table:
-        drift seeded with 1, blocks of 512, the ramps settled on silence first. */
+    /** The signal through the preset much as quillmere-render processes it for the preset
+        table: drift seeded with 1, blocks of 512, the ramps settled on silence first. */
     juce::AudioBuffer<float> renderThroughPreset (const juce::File& preset, const juce::AudioBuffer<float>& input, double sampleRate)
     {
         QuillmereEQ processor (QuillmereEQ::StartupServices::skip);
@@ -193,8 +193,9 @@ TEST (FactoryPresets, EachPresetHasOneLineOfIntendedMovesAndEachLineAPreset)
     EXPECT_EQ (movesNames.joinIntoString (", "), presetNames.joinIntoString (", "));
 }
 
-// The table in resources/presets/README.md comes from the same signal, the same processing and
-// the same measurement (tools/preset-table.sh), so a preset passing here shows there as it is.
+// tools/preset-table.sh measures the same signal through the renderer with the same seed and
+// the same code, so these figures and the table in resources/presets/README.md agree to a few
+// hundredths of a dB (the Analog drift lines up a little differently after the shorter settle).
 TEST (FactoryPresets, PinkNoiseShowsEachPresetsIntendedMovesAtTheLevelItCameIn)
 {
     const auto moves = readIntendedMoves();

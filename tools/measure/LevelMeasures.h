@@ -50,7 +50,7 @@ Levels operator- (const Levels& after, const Levels& before);
 juce::AudioBuffer<float> makePinkNoise (int numChannels, int numSamples, double peakDecibels, juce::int64 seed);
 
 /** The signal the factory presets are measured on: 10 s of stereo pink noise peaking at
-    -12 dBFS (about -24 dBFS RMS, a working level with the soft clipper in its gentle range),
+    -12 dBFS (about -26 dBFS RMS, a working level with the soft clipper in its gentle range),
     48 kHz, seed 1. */
 struct ReferencePinkNoise
 {

@@ -2,7 +2,6 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -69,22 +68,25 @@ namespace
         const auto noise = makePinkNoise (2, (int) (ReferencePinkNoise::seconds * ReferencePinkNoise::sampleRate),
                                           ReferencePinkNoise::peakDecibels, ReferencePinkNoise::seed);
         file.deleteFile();
-        std::unique_ptr<juce::OutputStream> stream (new juce::FileOutputStream (file));
+        auto stream = std::make_unique<juce::FileOutputStream> (file);
+        std::unique_ptr<juce::AudioFormatWriter> writer;
 
-        if (static_cast<juce::FileOutputStream&> (*stream).failedToOpen())
+        if (! stream->failedToOpen())
+            writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), ReferencePinkNoise::sampleRate, 2, 32, {}, 0));
+
+        if (writer != nullptr)
+            stream.release(); // the writer owns it now
+
+        const auto written = writer != nullptr && writer->writeFromAudioSampleBuffer (noise, 0, noise.getNumSamples());
+        writer.reset(); // completes the header
+
+        if (! written)
         {
             std::cerr << "quillmere-measure: cannot write " << file.getFullPathName() << "\n";
             return 1;
         }
 
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), ReferencePinkNoise::sampleRate, 2, 32, {}, 0));
-
-        if (writer == nullptr)
-            return 1;
-
-        stream.release(); // the writer owns it now
-        return writer->writeFromAudioSampleBuffer (noise, 0, noise.getNumSamples()) ? 0 : 1;
+        return 0;
     }
 
     int compare (const juce::File& input, const juce::File& output)
