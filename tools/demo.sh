@@ -30,19 +30,7 @@ fi
 
 echo "== rendering the demo"
 mkdir -p "$out"
-# Eight seconds of a plucked progression over soft pink noise, stereo, 48 kHz, 24 bit.
-chords=("A2 E3 A3 C#4 E4" "F#2 C#3 F#3 A3 C#4" "D2 A2 D3 F#3 A3" "E2 B2 E3 G#3 B3")
-parts=()
-for index in "${!chords[@]}"; do
-    notes=()
-    for note in ${chords[$index]}; do notes+=(pluck "$note"); done
-    sox -V1 -r 48000 -c 5 -n -b 24 "$out/chord-$index.wav" synth 2 "${notes[@]}" remix 1,3v0.5,5 2,3v0.5,4 gain -n -1
-    parts+=("$out/chord-$index.wav")
-done
-sox -q "${parts[@]}" "$out/chords.wav"
-sox -q -n -r 48000 -b 24 -c 2 "$out/noise.wav" synth 8 pinknoise gain -n -30
-sox -q -m "$out/chords.wav" "$out/noise.wav" "$out/demo-input.wav" gain -n -6
-rm -f "${parts[@]}" "$out/chords.wav" "$out/noise.wav"
+"$root/tools/demo-signal.sh" "$out/demo-input.wav"
 
 "$build/tools/render/quillmere-render" "$out/demo-input.wav" "$out/demo-quillmere.wav" \
     --set "Low Gain=0.68" --set "Low Freq=0.45" \
