@@ -95,6 +95,52 @@ void TorvexLookAndFeel::installPalette()
     setColour (juce::TextEditor::highlightedTextColourId,        juce::Colour (0xffe6e7e7));
     setColour (juce::CaretComponent::caretColourId,              juce::Colour (0xffe6e7e7));
     setColour (juce::ScrollBar::thumbColourId,                   juce::Colour (0xffdfe0e0));
+
+    installDialogColours();
+}
+
+void TorvexLookAndFeel::installDialogColours()
+{
+    // JUCE's own message boxes and, where the desktop has no file dialog of its own, JUCE's
+    // file browser are drawn with this look-and-feel too. LookAndFeel_V3 gives them light
+    // backgrounds, on which the palette's light label and editor texts vanish; they get the
+    // dark panels of the window instead.
+    const juce::Colour panel (0xff212525), field (0xff2d3131), line (0xff545757), text (0xffdfe0e0), selection (0xff545757);
+
+    setColour (juce::AlertWindow::backgroundColourId,                             panel);
+    setColour (juce::AlertWindow::textColourId,                                   text);
+    setColour (juce::AlertWindow::outlineColourId,                                line);
+    setColour (juce::FileChooserDialogBox::titleTextColourId,                     text);
+    setColour (juce::FileBrowserComponent::currentPathBoxBackgroundColourId,      field);
+    setColour (juce::FileBrowserComponent::currentPathBoxTextColourId,            text);
+    setColour (juce::FileBrowserComponent::currentPathBoxArrowColourId,           text);
+    setColour (juce::FileBrowserComponent::filenameBoxBackgroundColourId,         field);
+    setColour (juce::FileBrowserComponent::filenameBoxTextColourId,               text);
+    setColour (juce::DirectoryContentsDisplayComponent::textColourId,             text);
+    setColour (juce::DirectoryContentsDisplayComponent::highlightColourId,        selection);
+    setColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId,  juce::Colour (0xffe6e7e7));
+    setColour (juce::ListBox::backgroundColourId,                                 field);
+    setColour (juce::ListBox::outlineColourId,                                    line);
+    setColour (juce::ListBox::textColourId,                                       text);
+    setColour (juce::ComboBox::backgroundColourId,                                field);
+    setColour (juce::ComboBox::textColourId,                                      text);
+    setColour (juce::ComboBox::outlineColourId,                                   line);
+    setColour (juce::ComboBox::arrowColourId,                                     text);
+}
+
+juce::Button* TorvexLookAndFeel::createFileBrowserGoUpButton()
+{
+    auto* button = new juce::DrawableButton ("up", juce::DrawableButton::ImageOnButtonBackground);
+
+    juce::Path arrow;
+    arrow.addArrow ({ 50.0f, 100.0f, 50.0f, 0.0f }, 40.0f, 100.0f, 50.0f);
+
+    juce::DrawablePath picture;
+    picture.setFill (findColour (panelTextColourId));
+    picture.setPath (arrow);
+    button->setImages (&picture);
+
+    return button;
 }
 
 //==============================================================================

@@ -66,6 +66,10 @@ public:
     juce::Font getLabelFont (juce::Label&) override;
     juce::Font getSliderPopupFont (juce::Slider&) override;
 
+    /** JUCE's file browser's "up" button, its arrow in the panel text colour so that it shows
+        on the dark dialog. */
+    juce::Button* createFileBrowserGoUpButton() override;
+
     /** A font on the regular typeface with the given height (0.1 to 10,000) and the kit's
         extra kerning of 0.01. */
     juce::Font getRegularFont (float height) const;
@@ -77,10 +81,13 @@ public:
     static juce::Typeface::Ptr getRegularTypeface();
     static juce::Typeface::Ptr getBoldTypeface();
 
-    /** Installs the product palette (the window does this once on the shared instance). */
+    /** Installs the product palette (the window does this once on the shared instance),
+        JUCE's own dialogs included. */
     void installPalette();
 
 private:
+    void installDialogColours();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvexLookAndFeel)
 };
 

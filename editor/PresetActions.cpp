@@ -75,6 +75,10 @@ juce::File PresetActions::withPresetExtension (const juce::File& chosen)
 
 void PresetActions::savePresetAs()
 {
+    // The dialog starts in the user folder, which a fresh install may not have yet; a folder
+    // that does not exist would be offered as the name to save under.
+    settings.getPresetsFolder().getChildFile (TorvexPresetLibrary::userFolderName).createDirectory();
+
     const auto startFile = TorvexPresetLibrary::getSaveStartFile (settings.getPresetsFolder(), getCurrentItemPath());
 
     chooseFile (makeSaveRequest (startFile), [weakThis = juce::WeakReference<PresetActions> (this)] (const juce::File& chosen)

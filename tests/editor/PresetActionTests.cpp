@@ -241,6 +241,17 @@ TEST_F (PresetWindow, TheRealDeleteBoxClosesAfterEveryAnswerAndOnlyConfirmingDel
     }
 }
 
+TEST_F (PresetWindow, WithNoUserFolderYetTheDialogStartsInANewOne)
+{
+    presets().getChildFile ("User").deleteRecursively();
+    window->presetMenu.currentItemId = -1;
+
+    window->savePresetButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return fileRequests.size() == 1; }));
+    EXPECT_EQ (fileRequests[0].startFile, presets().getChildFile ("User"));
+    EXPECT_TRUE (fileRequests[0].startFile.isDirectory()) << "a missing folder shows as a file name in the dialog";
+}
+
 TEST_F (PresetWindow, ANameTypedWithoutTheExtensionAsksBeforeReplacingThatPreset)
 {
     const auto mine = presets().getChildFile ("User/Mine.vcp");
