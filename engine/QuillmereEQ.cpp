@@ -119,6 +119,8 @@ void QuillmereEQ::createParameters()
     analog   = addBool ("Analog");
     bypass   = addBool ("Bypass");
 
+    setPowerSwitch (*bypass);
+
     switches.bandEnable[QuillmereChain::low] = &lowEnable->getSmoothedValue();
     switches.bandEnable[QuillmereChain::lowMid] = &lowMidEnable->getSmoothedValue();
     switches.bandEnable[QuillmereChain::highMid] = &highMidEnable->getSmoothedValue();
