@@ -217,29 +217,26 @@ namespace
     }
 
     /** What a normalised value means in the parameter's own unit. */
-    juce::String describeValue (juce::AudioProcessorParameter& parameter, float normalised)
+    juce::String describeValue (const ParameterSpec& spec, const juce::RangedAudioParameter& parameter, float normalised)
     {
-        const auto name = parameter.getName (64);
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (&parameter);
+        using Unit = ParameterSpec::Unit;
 
         // The band parameters show normalised numbers to the user; here their plain values help.
-        if (ranged != nullptr && (name.endsWith (" Gain") || name.endsWith (" Freq") || name.endsWith (" Q")))
+        if (spec.texts != ParameterSpec::Texts::normalised || spec.unit == Unit::none)
+            return parameter.getText (normalised, 64);
+
+        const auto plain = parameter.convertFrom0to1 (normalised);
+
+        if (spec.unit == Unit::gainFactor)
         {
-            const auto plain = ranged->convertFrom0to1 (normalised);
-
-            if (name.endsWith (" Gain"))
-            {
-                const auto decibels = 20.0f * std::log10 (plain);
-                return (decibels >= 0.05f ? "+" : "") + juce::String (std::abs (decibels) < 0.05f ? 0.0f : decibels, 1) + " dB";
-            }
-
-            if (name.endsWith (" Freq"))
-                return plain >= 1000.0f ? juce::String (plain / 1000.0f, 2) + " kHz" : juce::String (plain, 1) + " Hz";
-
-            return "Q " + juce::String (plain, 2);
+            const auto decibels = 20.0f * std::log10 (plain);
+            return (decibels >= 0.05f ? "+" : "") + juce::String (std::abs (decibels) < 0.05f ? 0.0f : decibels, 1) + " dB";
         }
 
-        return parameter.getText (normalised, 64);
+        if (spec.unit == Unit::hertz)
+            return plain >= 1000.0f ? juce::String (plain / 1000.0f, 2) + " kHz" : juce::String (plain, 1) + " Hz";
+
+        return "Q " + juce::String (plain, 2);
     }
 }
 
@@ -285,20 +282,20 @@ juce::String describeParameters()
 
     row ({ "ID", "Name", "Default", "0", "0.5", "1" });
 
-    for (auto* parameter : processor.getParameters())
+    for (const auto& spec : parameterTable)
     {
-        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
-        const auto defaultValue = parameter->getDefaultValue();
+        const auto& parameter = processor.parameterFor (spec.id);
+        const auto defaultValue = parameter.getDefaultValue();
 
-        row ({ withId != nullptr ? withId->getParameterID() : juce::String(),
-               "\"" + parameter->getName (64) + "\"",
-               juce::String (defaultValue) + " (" + describeValue (*parameter, defaultValue) + ")",
-               describeValue (*parameter, 0.0f),
-               describeValue (*parameter, 0.5f),
-               describeValue (*parameter, 1.0f) });
+        row ({ spec.idString,
+               "\"" + juce::String (spec.name) + "\"",
+               juce::String (defaultValue) + " (" + describeValue (spec, parameter, defaultValue) + ")",
+               describeValue (spec, parameter, 0.0f),
+               describeValue (spec, parameter, 0.5f),
+               describeValue (spec, parameter, 1.0f) });
     }
 
-    table << "\n\"Bypass\" is the power switch: on processes, off passes the input through unchanged.\n";
+    table << "\n\"" << getParameterSpec (ParameterId::bypass).name << "\" is the power switch: on processes, off passes the input through unchanged.\n";
     return table;
 }
 
