@@ -190,9 +190,9 @@ int main()
 
             while (automating.load())
             {
-                for (const auto& spec : parameterTable)
-                    if (spec.mapping != ParameterSpec::Mapping::toggle)
-                        first->parameterFor (spec.id).setValue (random.nextFloat());
+                for (const auto& info : parameterTable)
+                    if (info.mapping != ParameterInfo::Mapping::toggle)
+                        first->parameterFor (info.id).setValue (random.nextFloat());
 
                 std::this_thread::sleep_for (std::chrono::milliseconds (10));
             }

@@ -79,10 +79,10 @@ void QuillmereEQ::createParameters()
         parametersChanged.store (true);
     };
 
-    for (const auto& spec : parameterTable)
+    for (const auto& info : parameterTable)
     {
-        auto parameter = createParameter (spec, changed);
-        parametersById[(size_t) spec.id] = parameter.get();
+        auto parameter = createParameter (info, changed);
+        parametersById[(size_t) info.id] = parameter.get();
         addParameter (parameter.release());
     }
 

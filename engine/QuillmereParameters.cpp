@@ -6,21 +6,21 @@ using namespace VennacordeTorvex;
 
 namespace
 {
-    juce::NormalisableRange<float> makeRange (const ParameterSpec& spec)
+    juce::NormalisableRange<float> makeRange (const ParameterInfo& info)
     {
-        if (spec.mapping == ParameterSpec::Mapping::unityAtMiddle)
-            return { spec.start, spec.end, gainRangeFrom0To1, gainRangeTo0To1 };
+        if (info.mapping == ParameterInfo::Mapping::unityAtMiddle)
+            return { info.start, info.end, gainRangeFrom0To1, gainRangeTo0To1 };
 
-        return { spec.start, spec.end, logRangeFrom0To1, logRangeTo0To1 };
+        return { info.start, info.end, logRangeFrom0To1, logRangeTo0To1 };
     }
 
-    std::unique_ptr<juce::RangedAudioParameter> createFloat (const ParameterSpec& spec, ParameterChangeCallback onChange)
+    std::unique_ptr<juce::RangedAudioParameter> createFloat (const ParameterInfo& info, ParameterChangeCallback onChange)
     {
-        const auto range = makeRange (spec);
+        const auto range = makeRange (info);
         TorvexParameterFloat::ValueToText valueToText = gainToDecibelText;
         TorvexParameterFloat::TextToValue textToValue = decibelTextToGain;
 
-        if (spec.texts == ParameterSpec::Texts::normalised)
+        if (info.texts == ParameterInfo::Texts::normalised)
         {
             valueToText = [] (float, float normalised, int) { return juce::String (normalised); };
             textToValue = [range] (const juce::String& text)
@@ -29,31 +29,31 @@ namespace
             };
         }
 
-        auto parameter = std::make_unique<TorvexParameterFloat> (juce::ParameterID { spec.idString }, spec.name, range,
+        auto parameter = std::make_unique<TorvexParameterFloat> (juce::ParameterID { info.idString }, info.name, range,
                                                                  std::move (valueToText), std::move (textToValue),
                                                                  std::move (onChange), false);
-        parameter->setDefaultPlainValue (parameter->convertFrom0to1 (spec.defaultNormalised));
-        parameter->setValue (spec.defaultNormalised);
+        parameter->setDefaultPlainValue (parameter->convertFrom0to1 (info.defaultNormalised));
+        parameter->setValue (info.defaultNormalised);
         return parameter;
     }
 
-    std::unique_ptr<juce::RangedAudioParameter> createToggle (const ParameterSpec& spec, ParameterChangeCallback onChange)
+    std::unique_ptr<juce::RangedAudioParameter> createToggle (const ParameterInfo& info, ParameterChangeCallback onChange)
     {
-        auto parameter = std::make_unique<TorvexParameterBool> (juce::ParameterID { spec.idString }, spec.name,
+        auto parameter = std::make_unique<TorvexParameterBool> (juce::ParameterID { info.idString }, info.name,
                                                                 std::move (onChange), juce::StringArray { "off", "on" });
-        parameter->setDefaultValue (spec.defaultNormalised);
-        parameter->setValue (spec.defaultNormalised);
+        parameter->setDefaultValue (info.defaultNormalised);
+        parameter->setValue (info.defaultNormalised);
         return parameter;
     }
 }
 
-std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec& spec, ParameterChangeCallback onChange)
+std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterInfo& info, ParameterChangeCallback onChange)
 {
     // A switch shows "off" and "on", and nothing else does.
-    jassert ((spec.mapping == ParameterSpec::Mapping::toggle) == (spec.texts == ParameterSpec::Texts::offOn));
+    jassert ((info.mapping == ParameterInfo::Mapping::toggle) == (info.texts == ParameterInfo::Texts::offOn));
 
-    if (spec.mapping == ParameterSpec::Mapping::toggle)
-        return createToggle (spec, std::move (onChange));
+    if (info.mapping == ParameterInfo::Mapping::toggle)
+        return createToggle (info, std::move (onChange));
 
-    return createFloat (spec, std::move (onChange));
+    return createFloat (info, std::move (onChange));
 }

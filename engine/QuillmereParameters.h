@@ -20,7 +20,7 @@ enum class ParameterId
 /** One parameter as every layer sees it: the processor builds it from its row, the LV2
     description and the renderer's --list describe it from there, and the window refers to it
     by `id`. */
-struct ParameterSpec
+struct ParameterInfo
 {
     /** How the knob's travel (normalised 0..1) maps to the plain value. */
     enum class Mapping
@@ -67,16 +67,16 @@ struct ParameterSpec
 namespace QuillmereParameterRows
 {
     using Id = ParameterId;
-    using Mapping = ParameterSpec::Mapping;
-    using Texts = ParameterSpec::Texts;
-    using Unit = ParameterSpec::Unit;
+    using Mapping = ParameterInfo::Mapping;
+    using Texts = ParameterInfo::Texts;
+    using Unit = ParameterInfo::Unit;
 
     inline constexpr float minGain = 0.063096f;  // -24 dB
     inline constexpr float maxGain = 15.848932f; // +24 dB
 
     /*  The LV2 description follows from the mapping and the unit: toggles are booleans,
         logarithmic mappings are marked logarithmic, and hertz carries its unit. */
-    inline constexpr ParameterSpec rows[] = {
+    inline constexpr ParameterInfo rows[] = {
         // id               name              ID string        mapping                 start     end       default texts              unit
         { Id::lowGain,       "Low Gain",       "LowGain",       Mapping::logarithmic,   minGain,  maxGain,  0.5f, Texts::normalised, Unit::gainFactor },
         { Id::lowFreq,       "Low Freq",       "LowFreq",       Mapping::logarithmic,   20.0f,    500.0f,   0.5f, Texts::normalised, Unit::hertz },
@@ -117,12 +117,12 @@ inline constexpr auto& parameterTable = QuillmereParameterRows::rows;
 inline constexpr int numParameters = (int) std::size (parameterTable);
 
 /** The row of a parameter. */
-constexpr const ParameterSpec& getParameterSpec (ParameterId id)
+constexpr const ParameterInfo& getParameterInfo (ParameterId id)
 {
     return parameterTable[(int) id];
 }
 
 /** A new parameter as the row describes it, at its default: a TorvexParameterBool for a
     toggle, else a TorvexParameterFloat. `onChange` is called after every change. */
-std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec& spec,
+std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterInfo& info,
                                                              VennacordeTorvex::ParameterChangeCallback onChange);

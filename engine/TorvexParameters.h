@@ -24,8 +24,8 @@ using ParameterChangeCallback = std::function<void (const juce::String& name, fl
 */
 
 /** A continuous parameter with its own mapping, text functions and a 441-sample ramp. Unless
-    given one, its parameter ID is the name with its spaces removed. Setting a value that is not a number
-    changes nothing. */
+    given one, its parameter ID is the name with its spaces removed. Setting a value that is not
+    a number changes nothing. */
 class TorvexParameterFloat : public juce::RangedAudioParameter
 {
 public:

@@ -1,9 +1,9 @@
 // The LV2 entry points the host sees. They wrap JUCE's LV2 client (whose entry points the build
 // renames to juceLv2Descriptor and juceLv2UiDescriptor) for two things it leaves out: describing
-// the parameters beyond plain floats when the build writes the .ttl files (Lv2Description.h), and
-// telling the host the parameters' values. JUCE's client reports a parameter only when it changes after the
-// instance exists, and ignores patch:Get, so a generic host shows every parameter at 0 until it
-// is moved, even though the plug-in holds and renders the right values.
+// the parameters beyond plain floats when the build writes the .ttl files (Lv2Description.h),
+// and telling the host the parameters' values. JUCE's client reports a parameter only when it
+// changes after the instance exists, and ignores patch:Get, so a generic host shows every
+// parameter at 0 until it is moved, even though the plug-in holds and renders the right values.
 //
 // Here every parameter's value is announced (patch:Set on the notify port, written by JUCE's own
 // client) in the first run after instantiation, in the first run after a state restore, and
@@ -196,8 +196,9 @@ namespace
         return result;
     }
 
-    /** How JUCE's juce_lv2_helper asks the plug-in to write its .ttl files, beside the library
-        at the given path (the layout JUCE's helper and client share). Returns 0 on success. */
+    /*  At build time JUCE's juce_lv2_helper asks the plug-in for this extension and calls it to
+        write the .ttl files beside the library at the given path (0 for success). The layout is
+        the one JUCE's helper and client share. */
     constexpr auto turtleRecallUri = "https://lv2-extensions.juce.com/turtle_recall";
 
     struct RecallFeature

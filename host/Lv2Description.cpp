@@ -7,10 +7,10 @@ namespace Lv2Description
 
 namespace
 {
-    /** Replaces the first `from` in `text` at or after `start` (only there) by `to`. */
-    bool replaceAt (juce::String& text, int start, const juce::String& from, const juce::String& to)
+    /** Replaces the first `from` in `text` (only that one) by `to`. */
+    bool replaceFirst (juce::String& text, const juce::String& from, const juce::String& to)
     {
-        const auto at = text.indexOf (start, from);
+        const auto at = text.indexOf (from);
 
         if (at < 0)
             return false;
@@ -22,29 +22,29 @@ namespace
 
 juce::Result complete (juce::String& dspTtl)
 {
-    if (! replaceAt (dspTtl, 0, "a lv2:Plugin ;", "a lv2:Plugin, lv2:EQPlugin ;"))
+    if (! replaceFirst (dspTtl, "a lv2:Plugin ;", "a lv2:Plugin, lv2:EQPlugin ;"))
         return juce::Result::fail ("no lv2:Plugin in the description");
 
-    for (const auto& spec : parameterTable)
+    for (const auto& info : parameterTable)
     {
         // A parameter's statements run from its subject to the " ." that ends them.
-        const auto subject = "plug:" + juce::URL::addEscapeChars (spec.idString, true) + "\n\ta lv2:Parameter ;";
+        const auto subject = "plug:" + juce::URL::addEscapeChars (info.idString, true) + "\n\ta lv2:Parameter ;";
         const auto start = dspTtl.indexOf (subject);
         const auto end = start < 0 ? -1 : dspTtl.indexOf (start, " .\n");
 
         if (end < 0)
-            return juce::Result::fail ("no parameter " + juce::String (spec.idString) + " in the description");
+            return juce::Result::fail ("no parameter " + juce::String (info.idString) + " in the description");
 
         auto statements = dspTtl.substring (start, end);
 
-        if (spec.mapping == ParameterSpec::Mapping::toggle
-            && ! replaceAt (statements, 0, "rdfs:range atom:Float", "rdfs:range atom:Bool"))
-            return juce::Result::fail ("no float range for " + juce::String (spec.idString));
+        if (info.mapping == ParameterInfo::Mapping::toggle
+            && ! replaceFirst (statements, "rdfs:range atom:Float", "rdfs:range atom:Bool"))
+            return juce::Result::fail ("no float range for " + juce::String (info.idString));
 
-        if (spec.mapping == ParameterSpec::Mapping::logarithmic)
+        if (info.mapping == ParameterInfo::Mapping::logarithmic)
             statements << " ;\n\tlv2:portProperty pprop:logarithmic";
 
-        if (spec.unit == ParameterSpec::Unit::hertz)
+        if (info.unit == ParameterInfo::Unit::hertz)
             statements << " ;\n\tunits:unit units:hz";
 
         dspTtl = dspTtl.substring (0, start) + statements + dspTtl.substring (end);

@@ -158,7 +158,7 @@ ParsedCommandLine parseCommandLine (const juce::StringArray& arguments, const ju
 
 juce::String getUsageText()
 {
-    const auto& example = getParameterSpec (ParameterId::lowGain);
+    const auto& example = getParameterInfo (ParameterId::lowGain);
 
     return "usage: quillmere-render IN OUT [--set \"NAME=VALUE\" ...] [--preset FILE.vcp] [--state FILE]\n"
            "                       [--block N] [--seed N]\n"

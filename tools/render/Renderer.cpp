@@ -217,23 +217,23 @@ namespace
     }
 
     /** What a normalised value means in the parameter's own unit. */
-    juce::String describeValue (const ParameterSpec& spec, const juce::RangedAudioParameter& parameter, float normalised)
+    juce::String describeValue (const ParameterInfo& info, const juce::RangedAudioParameter& parameter, float normalised)
     {
-        using Unit = ParameterSpec::Unit;
+        using Unit = ParameterInfo::Unit;
 
         // The band parameters show normalised numbers to the user; here their plain values help.
-        if (spec.texts != ParameterSpec::Texts::normalised || spec.unit == Unit::none)
+        if (info.texts != ParameterInfo::Texts::normalised || info.unit == Unit::none)
             return parameter.getText (normalised, 64);
 
         const auto plain = parameter.convertFrom0to1 (normalised);
 
-        if (spec.unit == Unit::gainFactor)
+        if (info.unit == Unit::gainFactor)
         {
             const auto decibels = 20.0f * std::log10 (plain);
             return (decibels >= 0.05f ? "+" : "") + juce::String (std::abs (decibels) < 0.05f ? 0.0f : decibels, 1) + " dB";
         }
 
-        if (spec.unit == Unit::hertz)
+        if (info.unit == Unit::hertz)
             return plain >= 1000.0f ? juce::String (plain / 1000.0f, 2) + " kHz" : juce::String (plain, 1) + " Hz";
 
         return "Q " + juce::String (plain, 2);
@@ -282,20 +282,20 @@ juce::String describeParameters()
 
     row ({ "ID", "Name", "Default", "0", "0.5", "1" });
 
-    for (const auto& spec : parameterTable)
+    for (const auto& info : parameterTable)
     {
-        const auto& parameter = processor.parameterFor (spec.id);
+        const auto& parameter = processor.parameterFor (info.id);
         const auto defaultValue = parameter.getDefaultValue();
 
-        row ({ spec.idString,
-               "\"" + juce::String (spec.name) + "\"",
-               juce::String (defaultValue) + " (" + describeValue (spec, parameter, defaultValue) + ")",
-               describeValue (spec, parameter, 0.0f),
-               describeValue (spec, parameter, 0.5f),
-               describeValue (spec, parameter, 1.0f) });
+        row ({ info.idString,
+               "\"" + juce::String (info.name) + "\"",
+               juce::String (defaultValue) + " (" + describeValue (info, parameter, defaultValue) + ")",
+               describeValue (info, parameter, 0.0f),
+               describeValue (info, parameter, 0.5f),
+               describeValue (info, parameter, 1.0f) });
     }
 
-    table << "\n\"" << getParameterSpec (ParameterId::bypass).name << "\" is the power switch: on processes, off passes the input through unchanged.\n";
+    table << "\n\"" << getParameterInfo (ParameterId::bypass).name << "\" is the power switch: on processes, off passes the input through unchanged.\n";
     return table;
 }
 

@@ -89,7 +89,7 @@ namespace
         auto locks = processor->parameterLockList.get();
 
         for (auto id : lockedParameters)
-            locks.addIfNotAlreadyThere (getParameterSpec (id).name);
+            locks.addIfNotAlreadyThere (getParameterInfo (id).name);
 
         processor->parameterLockList.set (locks);
 
