@@ -187,15 +187,12 @@ int main()
         std::thread host ([&]
         {
             juce::Random random (1);
-            const char* names[] = { "Low Gain", "Low Freq", "LowMid Gain", "LowMid Freq", "LowMid Q", "HighMid Gain",
-                                    "HighMid Freq", "HighMid Q", "High Gain", "High Freq", "Output" };
 
             while (automating.load())
             {
-                for (auto* parameter : first->getParameters())
-                    for (auto* name : names)
-                        if (parameter->getName (50) == name)
-                            parameter->setValue (random.nextFloat());
+                for (const auto& info : parameterTable)
+                    if (info.mapping != ParameterInfo::Mapping::toggle)
+                        first->parameterFor (info.id).setValue (random.nextFloat());
 
                 std::this_thread::sleep_for (std::chrono::milliseconds (10));
             }

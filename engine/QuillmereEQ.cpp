@@ -1,7 +1,10 @@
 #include "QuillmereEQ.h"
 
 #include "ProductInfo.h"
-#include "TorvexRanges.h"
+#include "TorvexPresetLibrary.h"
+#include "TorvexSafeXml.h"
+
+#include <cmath>
 
 using namespace VennacordeTorvex;
 
@@ -31,6 +34,13 @@ QuillmereEQ::QuillmereEQ (StartupServices services)
 
     if (runServices)
         startNewsFetcher();
+}
+
+QuillmereEQ::~QuillmereEQ()
+{
+    // Returns promptly even while a request is in flight: the fetch gives up as soon as it is
+    // asked to stop.
+    newsFetcher.stopThread (-1);
 }
 
 const juce::String QuillmereEQ::getName() const
@@ -69,55 +79,33 @@ void QuillmereEQ::createParameters()
         parametersChanged.store (true);
     };
 
-    // Band parameters show and take normalised numbers only: the user works by ear.
-    const auto normalisedText = [] (float, float normalised, int) { return juce::String (normalised); };
-
-    const auto addFloat = [&] (const juce::String& name, float start, float end)
+    for (const auto& info : parameterTable)
     {
-        const juce::NormalisableRange<float> range (start, end, logRangeFrom0To1, logRangeTo0To1);
-        const auto textToValue = [range] (const juce::String& text)
-        {
-            return range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, (float) text.getDoubleValue()));
-        };
+        auto parameter = createParameter (info, changed);
+        parametersById[(size_t) info.id] = parameter.get();
+        addParameter (parameter.release());
+    }
 
-        auto* parameter = new FloatParameter (name, 0.0f, range, normalisedText, textToValue, changed, false);
-        addParameter (parameter);
-        return parameter;
-    };
+    lowGain       = floatParameterFor (ParameterId::lowGain);
+    lowFreq       = floatParameterFor (ParameterId::lowFreq);
+    lowEnable     = boolParameterFor (ParameterId::lowEnable);
+    lowMidGain    = floatParameterFor (ParameterId::lowMidGain);
+    lowMidFreq    = floatParameterFor (ParameterId::lowMidFreq);
+    lowMidQ       = floatParameterFor (ParameterId::lowMidQ);
+    lowMidEnable  = boolParameterFor (ParameterId::lowMidEnable);
+    highMidGain   = floatParameterFor (ParameterId::highMidGain);
+    highMidFreq   = floatParameterFor (ParameterId::highMidFreq);
+    highMidQ      = floatParameterFor (ParameterId::highMidQ);
+    highMidEnable = boolParameterFor (ParameterId::highMidEnable);
+    highGain      = floatParameterFor (ParameterId::highGain);
+    highFreq      = floatParameterFor (ParameterId::highFreq);
+    highEnable    = boolParameterFor (ParameterId::highEnable);
+    output        = floatParameterFor (ParameterId::output);
+    softClip      = boolParameterFor (ParameterId::softClip);
+    analog        = boolParameterFor (ParameterId::analog);
+    bypass        = boolParameterFor (ParameterId::bypass);
 
-    const auto addBool = [&] (const juce::String& name)
-    {
-        auto* parameter = new BoolParameter (name, true, changed, { "off", "on" });
-        addParameter (parameter);
-        return parameter;
-    };
-
-    constexpr auto minGain = 0.063096f;  // -24 dB
-    constexpr auto maxGain = 15.848932f; // +24 dB
-
-    lowGain       = addFloat ("Low Gain", minGain, maxGain);
-    lowFreq       = addFloat ("Low Freq", 20.0f, 500.0f);
-    lowEnable     = addBool ("Low Enable");
-    lowMidGain    = addFloat ("LowMid Gain", minGain, maxGain);
-    lowMidFreq    = addFloat ("LowMid Freq", 200.0f, 2500.0f);
-    lowMidQ       = addFloat ("LowMid Q", 0.1f, 10.0f);
-    lowMidEnable  = addBool ("LowMid Enable");
-    highMidGain   = addFloat ("HighMid Gain", minGain, maxGain);
-    highMidFreq   = addFloat ("HighMid Freq", 600.0f, 7000.0f);
-    highMidQ      = addFloat ("HighMid Q", 0.1f, 10.0f);
-    highMidEnable = addBool ("HighMid Enable");
-    highGain      = addFloat ("High Gain", minGain, maxGain);
-    highFreq      = addFloat ("High Freq", 2000.0f, 20000.0f);
-    highEnable    = addBool ("High Enable");
-
-    output = new FloatParameter ("Output", 0.0f,
-                                 juce::NormalisableRange<float> (0.0f, 4.0f, gainRangeFrom0To1, gainRangeTo0To1),
-                                 gainToDecibelText, decibelTextToGain, changed, false);
-    addParameter (output);
-
-    softClip = addBool ("Soft Clip");
-    analog   = addBool ("Analog");
-    bypass   = addBool ("Bypass");
+    setPowerSwitch (*bypass);
 
     switches.bandEnable[QuillmereChain::low] = &lowEnable->getSmoothedValue();
     switches.bandEnable[QuillmereChain::lowMid] = &lowMidEnable->getSmoothedValue();
@@ -126,6 +114,20 @@ void QuillmereEQ::createParameters()
     switches.analog = &analog->getSmoothedValue();
     switches.softClip = &softClip->getSmoothedValue();
     switches.output = &output->getSmoothedValue();
+}
+
+QuillmereEQ::FloatParameter* QuillmereEQ::floatParameterFor (ParameterId id) const noexcept
+{
+    auto* parameter = dynamic_cast<FloatParameter*> (&parameterFor (id));
+    jassert (parameter != nullptr);
+    return parameter;
+}
+
+QuillmereEQ::BoolParameter* QuillmereEQ::boolParameterFor (ParameterId id) const noexcept
+{
+    auto* parameter = dynamic_cast<BoolParameter*> (&parameterFor (id));
+    jassert (parameter != nullptr);
+    return parameter;
 }
 
 void QuillmereEQ::setBuiltInDefaults()
@@ -172,4 +174,60 @@ void QuillmereEQ::beginChainBlock()
 void QuillmereEQ::processChainStages (float* left, float* right, int numSamples)
 {
     chain.process (left, right, numSamples, switches);
+}
+
+//==============================================================================
+// Start-up services, run at fixed points of construction, and the processor's side of preset
+// loading.
+
+void QuillmereEQ::loadWindowScale()
+{
+    settings.loadProductSettings();
+
+    const auto* stored = settings.productSettings->hasAttribute ("WindowSize")
+                             ? &settings.productSettings->getStringAttribute ("WindowSize")
+                             : nullptr;
+
+    // Text that is not a number reads as 0 and so gives the smallest size; a NaN (or an absurd
+    // exponent) would pass through the clamp and is treated as missing.
+    const auto scale = stored != nullptr ? getDoubleValueSafely (*stored) : 1.0;
+    windowScale = std::isnan (scale) ? 1.0 : juce::jlimit (0.5, 2.0, scale);
+}
+
+void QuillmereEQ::loadStartupPreset()
+{
+    const auto initFile = settings.getPresetsFolder().getChildFile (TorvexPresetLibrary::startupPresetName);
+
+    if (! initFile.existsAsFile())
+    {
+        setBuiltInDefaults();
+        return;
+    }
+
+    // The lock lists are still empty, so every parameter but the power switch follows the file.
+    if (! loadPresetFile (initFile.getFullPathName()))
+        setBuiltInDefaults();
+
+    // What "Init" sets becomes what resetting a parameter returns to.
+    for (auto* parameter : getParameters())
+    {
+        if (auto* floatParameter = dynamic_cast<TorvexParameterFloat*> (parameter))
+            floatParameter->setDefaultPlainValue (floatParameter->convertFrom0to1 (floatParameter->getValue()));
+        else if (auto* boolParameter = dynamic_cast<TorvexParameterBool*> (parameter))
+            boolParameter->setDefaultValue (boolParameter->getValue());
+        else if (auto* choiceParameter = dynamic_cast<TorvexParameterChoice*> (parameter))
+            choiceParameter->setDefaultPlainValue (choiceParameter->convertFrom0to1 (choiceParameter->getValue()));
+    }
+}
+
+void QuillmereEQ::presetFileLoaded()
+{
+    // Every band recomputes its coefficients at the next block; the ramps still glide.
+    forceCoefficientUpdate.store (true);
+}
+
+void QuillmereEQ::startNewsFetcher()
+{
+    // Reads "VC-pn1" to "VC-pn3" and starts the background fetch when the news are enabled.
+    newsFetcher.start();
 }

@@ -2,10 +2,11 @@
 
 #include "PluginNotifications.h"
 #include "QuillmereChain.h"
-#include "TorvexParameters.h"
+#include "QuillmereParameters.h"
 #include "TorvexProcessor.h"
 #include "TorvexSettings.h"
 
+#include <array>
 #include <atomic>
 
 /** The product's processor: eighteen parameters, the equaliser and character chain, and the
@@ -37,9 +38,13 @@ public:
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
 
+    /** The parameter a row of parameterTable made. */
+    juce::RangedAudioParameter& parameterFor (ParameterId id) const noexcept  { return *parametersById[(size_t) id]; }
+
     using FloatParameter = VennacordeTorvex::TorvexParameterFloat;
     using BoolParameter = VennacordeTorvex::TorvexParameterBool;
 
+    // The same parameters typed, for the code that applies them.
     FloatParameter* lowGain = nullptr;
     FloatParameter* lowFreq = nullptr;
     BoolParameter* lowEnable = nullptr;
@@ -81,12 +86,16 @@ protected:
 
 private:
     void createParameters();
+    FloatParameter* floatParameterFor (ParameterId id) const noexcept;
+    BoolParameter* boolParameterFor (ParameterId id) const noexcept;
     void setBuiltInDefaults();
 
     // Start-up services, run at fixed points of construction.
     void loadWindowScale();
     void loadStartupPreset();
     void startNewsFetcher();
+
+    std::array<juce::RangedAudioParameter*, numParameters> parametersById {};
 
     VennacordeTorvex::QuillmereChain chain;
     VennacordeTorvex::ChainSwitches switches;

@@ -44,7 +44,19 @@ TorvexParameterFloat::TorvexParameterFloat (const juce::String& parameterName,
                                             TextToValue textToValueFunction,
                                             ParameterChangeCallback changeCallback,
                                             bool metaParameter)
-    : RangedAudioParameter (idFromName (parameterName), parameterName),
+    : TorvexParameterFloat (idFromName (parameterName), parameterName, std::move (rangeToUse), std::move (valueToTextFunction),
+                            std::move (textToValueFunction), std::move (changeCallback), metaParameter)
+{
+}
+
+TorvexParameterFloat::TorvexParameterFloat (const juce::ParameterID& parameterId,
+                                            const juce::String& parameterName,
+                                            juce::NormalisableRange<float> rangeToUse,
+                                            ValueToText valueToTextFunction,
+                                            TextToValue textToValueFunction,
+                                            ParameterChangeCallback changeCallback,
+                                            bool metaParameter)
+    : RangedAudioParameter (parameterId, parameterName),
       range (std::move (rangeToUse)),
       valueToText (std::move (valueToTextFunction)),
       textToValue (std::move (textToValueFunction)),
@@ -131,7 +143,15 @@ TorvexParameterBool::TorvexParameterBool (const juce::String& parameterName,
                                           bool,
                                           ParameterChangeCallback changeCallback,
                                           const juce::StringArray& texts)
-    : RangedAudioParameter (idFromName (parameterName), parameterName),
+    : TorvexParameterBool (idFromName (parameterName), parameterName, std::move (changeCallback), texts)
+{
+}
+
+TorvexParameterBool::TorvexParameterBool (const juce::ParameterID& parameterId,
+                                          const juce::String& parameterName,
+                                          ParameterChangeCallback changeCallback,
+                                          const juce::StringArray& texts)
+    : RangedAudioParameter (parameterId, parameterName),
       onChange (std::move (changeCallback))
 {
     valueToText = [texts] (bool b, int)

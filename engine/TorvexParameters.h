@@ -23,9 +23,9 @@ using ParameterChangeCallback = std::function<void (const juce::String& name, fl
     0.01, exactly as if the values had arrived just before the first block.
 */
 
-/** A continuous parameter with its own mapping, text functions and a 441-sample ramp. The
-    parameter ID is the name with its spaces removed. Setting a value that is not a number
-    changes nothing. */
+/** A continuous parameter with its own mapping, text functions and a 441-sample ramp. Unless
+    given one, its parameter ID is the name with its spaces removed. Setting a value that is not
+    a number changes nothing. */
 class TorvexParameterFloat : public juce::RangedAudioParameter
 {
 public:
@@ -37,6 +37,15 @@ public:
         fall back to plain-number formatting and parsing. */
     TorvexParameterFloat (const juce::String& name,
                           float unusedDefault,
+                          juce::NormalisableRange<float> range,
+                          ValueToText valueToText,
+                          TextToValue textToValue,
+                          ParameterChangeCallback onChange,
+                          bool isMeta);
+
+    /** The same with an ID of its own instead of the one the name gives. */
+    TorvexParameterFloat (const juce::ParameterID& parameterId,
+                          const juce::String& name,
                           juce::NormalisableRange<float> range,
                           ValueToText valueToText,
                           TextToValue textToValue,
@@ -89,6 +98,12 @@ public:
     /** Value and default start at 1.0; the default argument is not used. */
     TorvexParameterBool (const juce::String& name,
                          bool unusedDefault,
+                         ParameterChangeCallback onChange,
+                         const juce::StringArray& texts);
+
+    /** The same with an ID of its own instead of the one the name gives. */
+    TorvexParameterBool (const juce::ParameterID& parameterId,
+                         const juce::String& name,
                          ParameterChangeCallback onChange,
                          const juce::StringArray& texts);
 

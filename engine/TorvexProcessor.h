@@ -55,9 +55,9 @@ public:
         (its normalised value) and "Version". */
     std::unique_ptr<juce::XmlElement> buildStateTree();
 
-    /** Applies a state tree's parameter attributes; with `honourLocks`, "Bypass" and the
-        parameter-locked parameters are left alone. Returns false, changing nothing, when the
-        tree is missing or belongs to another product. */
+    /** Applies a state tree's parameter attributes; with `honourLocks`, the power switch and
+        the parameter-locked parameters are left alone. Returns false, changing nothing, when
+        the tree is missing or belongs to another product. */
     bool loadStateTree (const juce::XmlElement* tree, bool honourLocks);
 
     /** Makes the file the current preset and applies its state tree with locks honoured.
@@ -103,6 +103,10 @@ protected:
         from the product's constructor. */
     void setChainLatency (int numSamples);
 
+    /** Names the product's power switch, which loading a preset never changes: a preset must
+        not switch the plug-in off. Call it once the parameter exists. */
+    void setPowerSwitch (juce::AudioProcessorParameter& parameter) noexcept   { powerSwitch = &parameter; }
+
     /** Called at the end of every preset file load, whether or not the file held a state. */
     virtual void presetFileLoaded() {}
 
@@ -146,6 +150,8 @@ private:
     Fader dryFadeIn  { 1.0 / 441.0, 1.0, false };
     Fader wetFadeOut { 1.0 / 441.0, 0.0, true };
     Fader dryFadeOut { 1.0 / 441.0, 0.0, true };
+
+    juce::AudioProcessorParameter* powerSwitch = nullptr;
 
     double currentSampleRate = 44100.0;
     int preparedBlockSize = 256;

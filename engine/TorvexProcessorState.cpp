@@ -108,7 +108,7 @@ bool TorvexProcessor::loadStateTree (const juce::XmlElement* tree, bool honourLo
     {
         const auto name = parameter->getName (50);
 
-        if (honourLocks && isLeftAloneByPresetLoad (name, lockedNames))
+        if (honourLocks && (parameter == powerSwitch || lockedNames.contains (name)))
             continue;
 
         const auto value = getStoredValue (*tree, name.removeCharacters (" "), parameter->getDefaultValue());

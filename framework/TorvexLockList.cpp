@@ -15,10 +15,4 @@ juce::StringArray splitLockList (const juce::String& stored)
     return names;
 }
 
-bool isLeftAloneByPresetLoad (const juce::String& parameterName, const juce::StringArray& parameterLockList)
-{
-    // The power switch never follows a preset: loading one must not switch the plug-in off.
-    return parameterName.removeCharacters (" ") == "Bypass" || parameterLockList.contains (parameterName);
-}
-
 } // namespace VennacordeTorvex

@@ -16,8 +16,4 @@ juce::String joinLockList (const juce::StringArray& names);
     the middle one is empty (and matches no parameter). */
 juce::StringArray splitLockList (const juce::String& stored);
 
-/** Whether loading a preset (locks honoured) leaves the parameter alone: "Bypass" (compared
-    without spaces) always, and every parameter-locked name. */
-bool isLeftAloneByPresetLoad (const juce::String& parameterName, const juce::StringArray& parameterLockList);
-
 } // namespace VennacordeTorvex

@@ -1,8 +1,9 @@
 // The LV2 entry points the host sees. They wrap JUCE's LV2 client (whose entry points the build
-// renames to juceLv2Descriptor and juceLv2UiDescriptor) for one thing it leaves out: telling the
-// host the parameters' values. JUCE's client reports a parameter only when it changes after the
-// instance exists, and ignores patch:Get, so a generic host shows every parameter at 0 until it
-// is moved, even though the plug-in holds and renders the right values.
+// renames to juceLv2Descriptor and juceLv2UiDescriptor) for two things it leaves out: describing
+// the parameters beyond plain floats when the build writes the .ttl files (Lv2Description.h),
+// and telling the host the parameters' values. JUCE's client reports a parameter only when it
+// changes after the instance exists, and ignores patch:Get, so a generic host shows every
+// parameter at 0 until it is moved, even though the plug-in holds and renders the right values.
 //
 // Here every parameter's value is announced (patch:Set on the notify port, written by JUCE's own
 // client) in the first run after instantiation, in the first run after a state restore, and
@@ -23,8 +24,10 @@
 #include <lv2/urid/urid.h>
 
 #include "CreatedProcessor.h"
+#include "Lv2Description.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -193,12 +196,49 @@ namespace
         return result;
     }
 
+    /*  At build time JUCE's juce_lv2_helper asks the plug-in for this extension and calls it to
+        write the .ttl files beside the library at the given path (0 for success). The layout is
+        the one JUCE's helper and client share. */
+    constexpr auto turtleRecallUri = "https://lv2-extensions.juce.com/turtle_recall";
+
+    struct RecallFeature
+    {
+        int (*doRecall) (const char* libraryPath);
+    };
+
+    /** JUCE's client writes the files; the parameter table then completes its description. */
+    int writeTurtleFiles (const char* libraryPath)
+    {
+        const auto* juceRecall = static_cast<const RecallFeature*> (juceDescriptor().extension_data (turtleRecallUri));
+
+        if (juceRecall == nullptr || juceRecall->doRecall == nullptr)
+            return 1;
+
+        if (const auto written = juceRecall->doRecall (libraryPath); written != 0)
+            return written;
+
+        const auto library = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (libraryPath));
+        const auto completed = Lv2Description::completeFileBeside (library);
+
+        if (completed.failed())
+        {
+            std::fprintf (stderr, "%s\n", completed.getErrorMessage().toRawUTF8());
+            return 1;
+        }
+
+        return 0;
+    }
+
     const void* extensionData (const char* uri)
     {
         static const LV2_State_Interface stateInterface { saveState, restoreState };
+        static const RecallFeature recallFeature { writeTurtleFiles };
 
         if (std::strcmp (uri, LV2_STATE__interface) == 0)
             return &stateInterface;
+
+        if (std::strcmp (uri, turtleRecallUri) == 0)
+            return &recallFeature;
 
         return juceDescriptor().extension_data (uri);
     }

@@ -183,6 +183,29 @@ TEST (ProductParameters, BuiltInDefaultsOrderAndIds)
     EXPECT_TRUE (processor.parametersChanged.load());
 }
 
+// The window and the tools reach a parameter by its enum ID: each must lead to the parameter its
+// row made, in the host's order.
+TEST (ProductParameters, EachEnumIdLeadsToTheParameterItsRowMade)
+{
+    QuillmereEQ processor (QuillmereEQ::StartupServices::skip);
+    const auto& parameters = processor.getParameters();
+    ASSERT_EQ (parameters.size(), numParameters);
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto& row = parameterTable[i];
+        auto& parameter = processor.parameterFor (row.id);
+
+        EXPECT_EQ (&parameter, parameters[i]) << row.name;
+        EXPECT_EQ (parameter.getName (50), row.name);
+        EXPECT_EQ (parameter.getParameterID(), row.idString);
+        EXPECT_NEAR (parameter.getValue(), row.defaultNormalised, 1.0e-6f) << row.name;
+    }
+
+    EXPECT_EQ (&processor.parameterFor (ParameterId::lowMidQ), processor.lowMidQ);
+    EXPECT_EQ (&processor.parameterFor (ParameterId::bypass), processor.bypass);
+}
+
 TEST (ProductParameters, HostTextsAreNormalisedNumbersAndDecibels)
 {
     QuillmereEQ processor;

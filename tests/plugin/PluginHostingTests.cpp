@@ -165,6 +165,39 @@ TEST_P (PluginHosting, SessionStateRestoresInANewInstance)
     }
 }
 
+// The LV2 description says what each parameter is, so that a generic host shows a switch as a
+// switch and sweeps frequencies, gains and Q along their logarithmic curves.
+TEST (Lv2Description, MarksTheEqualiserItsSwitchesItsLogarithmicParametersAndHertz)
+{
+    const auto ttl = juce::File (QM_LV2_BUNDLE).getChildFile ("dsp.ttl").loadFileAsString();
+    EXPECT_TRUE (ttl.contains ("a lv2:Plugin, lv2:EQPlugin ;"));
+
+    enum Kind { switchKind, logarithmic, logarithmicHertz, plain };
+    struct Case { const char* id; Kind kind; };
+
+    const Case cases[] = {
+        { "LowGain", logarithmic },     { "LowFreq", logarithmicHertz },     { "LowEnable", switchKind },
+        { "LowMidGain", logarithmic },  { "LowMidFreq", logarithmicHertz },  { "LowMidQ", logarithmic },
+        { "LowMidEnable", switchKind }, { "HighMidGain", logarithmic },      { "HighMidFreq", logarithmicHertz },
+        { "HighMidQ", logarithmic },    { "HighMidEnable", switchKind },     { "HighGain", logarithmic },
+        { "HighFreq", logarithmicHertz }, { "HighEnable", switchKind },      { "Output", plain },
+        { "SoftClip", switchKind },     { "Analog", switchKind },            { "Bypass", switchKind },
+    };
+
+    for (const auto& c : cases)
+    {
+        // A parameter's statements run from its subject to the " ." that ends them.
+        const auto start = ttl.indexOf ("plug:" + juce::String (c.id) + "\n\ta lv2:Parameter ;");
+        ASSERT_GE (start, 0) << c.id;
+        const auto statements = ttl.substring (start, ttl.indexOf (start, " .\n"));
+
+        EXPECT_EQ (statements.contains ("rdfs:range atom:Bool"), c.kind == switchKind) << statements;
+        EXPECT_EQ (statements.contains ("rdfs:range atom:Float"), c.kind != switchKind) << statements;
+        EXPECT_EQ (statements.contains ("lv2:portProperty pprop:logarithmic"), c.kind == logarithmic || c.kind == logarithmicHertz) << statements;
+        EXPECT_EQ (statements.contains ("units:unit units:hz"), c.kind == logarithmicHertz) << statements;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, PluginHosting, ::testing::Values (0, 1),
                           [] (const auto& testInfo) { return std::string (formats[testInfo.param].name); });
 

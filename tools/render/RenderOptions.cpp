@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "QuillmereParameters.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -156,6 +158,8 @@ ParsedCommandLine parseCommandLine (const juce::StringArray& arguments, const ju
 
 juce::String getUsageText()
 {
+    const auto& example = getParameterInfo (ParameterId::lowGain);
+
     return "usage: quillmere-render IN OUT [--set \"NAME=VALUE\" ...] [--preset FILE.vcp] [--state FILE]\n"
            "                       [--block N] [--seed N]\n"
            "       quillmere-render --list\n"
@@ -165,7 +169,7 @@ juce::String getUsageText()
            "compensated). It starts from the built-in defaults, not from your \"Init\" preset, and\n"
            "reads or writes no settings: the same command always gives the same file.\n"
            "\n"
-           "  --set \"NAME=VALUE\"  set a parameter by name (\"Low Gain\") or ID (LowGain) to a\n"
+           "  --set \"NAME=VALUE\"  set a parameter by name (\"" + juce::String (example.name) + "\") or ID (" + example.idString + ") to a\n"
            "                     normalised value from 0 to 1, the number a host shows\n"
            "  --preset FILE.vcp   load a preset, your Init.vcp included (locks are honoured)\n"
            "  --state FILE        restore a saved plug-in state\n"

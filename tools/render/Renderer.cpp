@@ -217,29 +217,26 @@ namespace
     }
 
     /** What a normalised value means in the parameter's own unit. */
-    juce::String describeValue (juce::AudioProcessorParameter& parameter, float normalised)
+    juce::String describeValue (const ParameterInfo& info, const juce::RangedAudioParameter& parameter, float normalised)
     {
-        const auto name = parameter.getName (64);
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (&parameter);
+        using Unit = ParameterInfo::Unit;
 
         // The band parameters show normalised numbers to the user; here their plain values help.
-        if (ranged != nullptr && (name.endsWith (" Gain") || name.endsWith (" Freq") || name.endsWith (" Q")))
+        if (info.texts != ParameterInfo::Texts::normalised || info.unit == Unit::none)
+            return parameter.getText (normalised, 64);
+
+        const auto plain = parameter.convertFrom0to1 (normalised);
+
+        if (info.unit == Unit::gainFactor)
         {
-            const auto plain = ranged->convertFrom0to1 (normalised);
-
-            if (name.endsWith (" Gain"))
-            {
-                const auto decibels = 20.0f * std::log10 (plain);
-                return (decibels >= 0.05f ? "+" : "") + juce::String (std::abs (decibels) < 0.05f ? 0.0f : decibels, 1) + " dB";
-            }
-
-            if (name.endsWith (" Freq"))
-                return plain >= 1000.0f ? juce::String (plain / 1000.0f, 2) + " kHz" : juce::String (plain, 1) + " Hz";
-
-            return "Q " + juce::String (plain, 2);
+            const auto decibels = 20.0f * std::log10 (plain);
+            return (decibels >= 0.05f ? "+" : "") + juce::String (std::abs (decibels) < 0.05f ? 0.0f : decibels, 1) + " dB";
         }
 
-        return parameter.getText (normalised, 64);
+        if (info.unit == Unit::hertz)
+            return plain >= 1000.0f ? juce::String (plain / 1000.0f, 2) + " kHz" : juce::String (plain, 1) + " Hz";
+
+        return "Q " + juce::String (plain, 2);
     }
 }
 
@@ -285,20 +282,20 @@ juce::String describeParameters()
 
     row ({ "ID", "Name", "Default", "0", "0.5", "1" });
 
-    for (auto* parameter : processor.getParameters())
+    for (const auto& info : parameterTable)
     {
-        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
-        const auto defaultValue = parameter->getDefaultValue();
+        const auto& parameter = processor.parameterFor (info.id);
+        const auto defaultValue = parameter.getDefaultValue();
 
-        row ({ withId != nullptr ? withId->getParameterID() : juce::String(),
-               "\"" + parameter->getName (64) + "\"",
-               juce::String (defaultValue) + " (" + describeValue (*parameter, defaultValue) + ")",
-               describeValue (*parameter, 0.0f),
-               describeValue (*parameter, 0.5f),
-               describeValue (*parameter, 1.0f) });
+        row ({ info.idString,
+               "\"" + juce::String (info.name) + "\"",
+               juce::String (defaultValue) + " (" + describeValue (info, parameter, defaultValue) + ")",
+               describeValue (info, parameter, 0.0f),
+               describeValue (info, parameter, 0.5f),
+               describeValue (info, parameter, 1.0f) });
     }
 
-    table << "\n\"Bypass\" is the power switch: on processes, off passes the input through unchanged.\n";
+    table << "\n\"" << getParameterInfo (ParameterId::bypass).name << "\" is the power switch: on processes, off passes the input through unchanged.\n";
     return table;
 }
 

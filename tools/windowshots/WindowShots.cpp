@@ -61,49 +61,35 @@ namespace
     //==============================================================================
     struct ParameterValue
     {
-        const char* name;
+        ParameterId id;
         float normalised;
     };
 
     // Knobs spread over their whole travel (both ends included), switches in both states.
     constexpr ParameterValue parameterValues[] = {
-        { "Low Gain", 0.0f },       { "Low Freq", 0.35f },       { "Low Enable", 1.0f },
-        { "LowMid Gain", 0.72f },   { "LowMid Freq", 0.5f },     { "LowMid Q", 1.0f },
-        { "LowMid Enable", 0.0f },  { "HighMid Gain", 0.25f },   { "HighMid Freq", 0.84f },
-        { "HighMid Q", 0.12f },     { "HighMid Enable", 1.0f },  { "High Gain", 1.0f },
-        { "High Freq", 0.6f },      { "High Enable", 1.0f },     { "Output", 0.5f },
-        { "Soft Clip", 1.0f },      { "Analog", 0.0f },          { "Bypass", 0.0f },
+        { ParameterId::lowGain, 0.0f },       { ParameterId::lowFreq, 0.35f },      { ParameterId::lowEnable, 1.0f },
+        { ParameterId::lowMidGain, 0.72f },   { ParameterId::lowMidFreq, 0.5f },    { ParameterId::lowMidQ, 1.0f },
+        { ParameterId::lowMidEnable, 0.0f },  { ParameterId::highMidGain, 0.25f },  { ParameterId::highMidFreq, 0.84f },
+        { ParameterId::highMidQ, 0.12f },     { ParameterId::highMidEnable, 1.0f }, { ParameterId::highGain, 1.0f },
+        { ParameterId::highFreq, 0.6f },      { ParameterId::highEnable, 1.0f },    { ParameterId::output, 0.5f },
+        { ParameterId::softClip, 1.0f },      { ParameterId::analog, 0.0f },        { ParameterId::bypass, 0.0f },
     };
 
     // A large and a small knob and a switch locked against presets: their padlocks show.
-    const char* const lockedParameters[] = { "LowMid Gain", "HighMid Q", "High Enable" };
+    constexpr ParameterId lockedParameters[] = { ParameterId::lowMidGain, ParameterId::highMidQ, ParameterId::highEnable };
 
-    std::unique_ptr<QuillmereEQ> makeProcessor (juce::StringArray& failures)
+    std::unique_ptr<QuillmereEQ> makeProcessor()
     {
         auto processor = std::make_unique<QuillmereEQ>();
 
         for (const auto& value : parameterValues)
-        {
-            bool found = false;
-
-            for (auto* parameter : processor->getParameters())
-            {
-                if (parameter->getName (100) == value.name)
-                {
-                    parameter->setValueNotifyingHost (value.normalised);
-                    found = true;
-                }
-            }
-
-            if (! found)
-                failures.add (juce::String ("the processor has no parameter \"") + value.name + "\"");
-        }
+            processor->parameterFor (value.id).setValueNotifyingHost (value.normalised);
 
         // the window takes its lock flags from these lists when it is built
         auto locks = processor->parameterLockList.get();
 
-        for (auto* name : lockedParameters)
-            locks.addIfNotAlreadyThere (name);
+        for (auto id : lockedParameters)
+            locks.addIfNotAlreadyThere (getParameterInfo (id).name);
 
         processor->parameterLockList.set (locks);
 
@@ -196,7 +182,7 @@ namespace
                 return report;
             }
 
-            processor = makeProcessor (report.failures);
+            processor = makeProcessor();
 
             for (const auto scale : { 0.5, 0.75, 1.0, 1.25, 2.0 })
                 renderScale (scale);
