@@ -284,6 +284,9 @@ TEST_F (KnobFixture, AwayFromTheDefaultResetsToItAndTurnsFromWhereItStands)
         float movesUpBy;   // `reset`: back to the default
     };
 
+    // JUCE's slider steps 0.15 of the range per wheel unit, and a drag crosses the range in 250
+    // pixels.
+
     const Case cases[] = {
         { "double-click", [] (TorvexKnob& k) { k.mouseDoubleClick (mouseEvent (k, left, { 5.0f, 5.0f }, nullptr, 2)); }, reset },
         { "alt-click",    [] (TorvexKnob& k)

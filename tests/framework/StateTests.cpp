@@ -181,7 +181,7 @@ TEST_F (StateTest, LengthOneBeyondTheBlobReadsOnlyTheBytesPresent)
     ASSERT_TRUE (getStateBlobText (memory.data(), blobSize, text, numBytes));
     EXPECT_EQ (text, memory.data() + 8);
     EXPECT_EQ (numBytes, present);
-    EXPECT_EQ (readStateBlob (memory.data(), blobSize), nullptr);
+    EXPECT_TRUE (readStateBlob (memory.data(), blobSize) == nullptr) << "a whole document was read";
 
     parameter (processor, "Low Gain").setValueNotifyingHost (0.1f);
     processor.currentPreset.set ("kept");
