@@ -44,8 +44,9 @@ namespace
     }
 
     /** Walks the text the way juce::XmlDocument does (same tokens, same error paths), but
-        keeps only the element depth, so that the real parser is never asked to recurse
-        deeper than maxXmlDepth. Where the two could disagree the walk errs on the deep side.
+        keeps only the depth, so that the real parser is never asked to recurse, nor to build
+        a tree, deeper than maxXmlDepth. Where the two could disagree the walk errs on the deep
+        side.
         Its own recursion is bounded by maxXmlDepth. */
     class StructureCheck
     {
@@ -358,6 +359,15 @@ namespace
                 if (outOfData)
                     return;
 
+                // Whatever comes next, unless it is this element's close tag, becomes a node one
+                // level below it: a child element, or a text element holding the CDATA or the
+                // character data. Tree walkers recurse into text elements like into any other.
+                if (depth >= maxXmlDepth && ! (*input == '<' && input[1] == '/'))
+                {
+                    refused = true;
+                    return;
+                }
+
                 if (*input == '<')
                 {
                     const auto c1 = input[1];
@@ -402,12 +412,6 @@ namespace
                         }
 
                         continue;
-                    }
-
-                    if (depth >= maxXmlDepth)
-                    {
-                        refused = true;
-                        return;
                     }
 
                     if (! readNextElement (depth + 1))

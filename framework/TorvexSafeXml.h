@@ -24,7 +24,9 @@ namespace VennacordeTorvex
 /** The largest document accepted, in bytes. A preset or a state is a few kilobytes. */
 constexpr std::size_t maxXmlBytes = 1024 * 1024;
 
-/** The deepest element nesting accepted; the root element is level 1. */
+/** The deepest nesting accepted, in levels of the parsed tree: the root element is level 1,
+    and the text (or CDATA) inside an element is a text element one level below it, as a child
+    element would be. */
 constexpr int maxXmlDepth = 32;
 
 /** Parses a document held in a String; nullptr when it is refused or does not parse. */

@@ -261,6 +261,70 @@ TEST_F (KnobFixture, AltClickResetsWithoutStartingADrag)
     }
 }
 
+// A preset load or a host's state leaves the parameter away from its default before the window
+// binds the knob. The knob still resets to the default, not to the value it was bound at, and
+// the wheel and drags turn it from where it stands; the parameter follows through the owner.
+TEST_F (KnobFixture, AwayFromTheDefaultResetsToItAndTurnsFromWhereItStands)
+{
+    struct OwnerWriter : juce::Slider::Listener
+    {
+        explicit OwnerWriter (juce::AudioProcessorParameter& p) : target (p) {}
+        void sliderValueChanged (juce::Slider* slider) override { target.setValueNotifyingHost ((float) slider->getValue()); }
+        juce::AudioProcessorParameter& target;
+    };
+
+    constexpr auto loaded = 0.25f;
+    constexpr auto reset = -1.0f;
+    ASSERT_GT (std::abs (p.getDefaultValue() - loaded), 0.1f);
+
+    struct Case
+    {
+        const char* gesture;
+        std::function<void (TorvexKnob&)> perform;
+        float movesUpBy;   // `reset`: back to the default
+    };
+
+    // JUCE's slider steps 0.15 of the range per wheel unit, and a drag crosses the range in 250
+    // pixels.
+
+    const Case cases[] = {
+        { "double-click", [] (TorvexKnob& k) { k.mouseDoubleClick (mouseEvent (k, left, { 5.0f, 5.0f }, nullptr, 2)); }, reset },
+        { "alt-click",    [] (TorvexKnob& k)
+                          {
+                              k.mouseDown (mouseEvent (k, altLeft));
+                              k.mouseUp (mouseEvent (k, altLeft));
+                          }, reset },
+        { "wheel",        [] (TorvexKnob& k) { k.mouseWheelMove (mouseEvent (k, {}), wheel (0.0f, 0.5f)); }, 0.075f },
+        { "drag",         [] (TorvexKnob& k)
+                          {
+                              k.mouseDown (mouseEvent (k, left));
+                              k.mouseDrag (mouseEvent (k, left, { 5.0f, -45.0f }));
+                              k.mouseUp (mouseEvent (k, left, { 5.0f, -45.0f }));
+                          }, 0.2f },
+    };
+
+    for (const auto& c : cases)
+    {
+        p.setValueNotifyingHost (loaded);
+
+        TorvexKnob bound ("bound");
+        bound.displayMode = 4;
+        bound.setup (parameter.get(), numberedStrip (10), 100, 100);
+        parent.addAndMakeVisible (bound);
+        OwnerWriter owner (p);
+        bound.addListener (&owner);
+
+        ASSERT_NEAR (bound.getValue(), loaded, 1e-6) << c.gesture;
+        c.perform (bound);
+
+        const auto expected = c.movesUpBy == reset ? p.getDefaultValue() : loaded + c.movesUpBy;
+        EXPECT_NEAR (bound.getValue(), expected, 0.01) << c.gesture;
+        EXPECT_NEAR (p.getValue(), bound.getValue(), 1e-6) << c.gesture;
+
+        bound.removeListener (&owner);
+    }
+}
+
 TEST_F (KnobFixture, ShiftClickOpensTheEditorWithoutDragging)
 {
     knob.setValue (0.2, juce::dontSendNotification);

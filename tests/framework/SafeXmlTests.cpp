@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 using namespace VennacordeTorvex;
@@ -61,6 +63,49 @@ TEST (SafeXml, NestingIsBoundedWhateverTheDisguise)
     // the name, and an unterminated element after a self-closing one must not hide levels.
     for (const auto* level : { "<a t=\"/>\">", "<a t='>'>", "<a <!-- c --> t=\"1\">", "< a>", "<a/><a>", "x<!-- y -->z<a>" })
         EXPECT_EQ (parseXmlSafely ("<r>" + repeat (level, 5000)), nullptr) << level;
+}
+
+// Text and CDATA are text elements in the parsed tree, one level below their element. A fuzzer
+// found the first case: 32 levels of elements, within the bound, whose deepest holds the text
+// "a>", a 33rd level that tree walkers recurse into.
+TEST (SafeXml, NoNodeOfAnAcceptedTreeLiesDeeperThanTheBound)
+{
+    const auto fuzzerFinding = "<QuillmereEQ_SETTINGS>" + repeat ("<a x=\"/>\">", 13) + "<a x=\"/QuillmereEQ_SETTINGS>\">"
+                                 + repeat ("<a x=\"/>\">", 17) + "a>" + repeat ("</a>", 36) + "</QuillmereEQ_SETTINGS>";
+
+    const auto deepest = [] (int levels, const juce::String& content)
+    {
+        return repeat ("<a>", levels) + content + repeat ("</a>", levels);
+    };
+
+    struct Case { juce::String text; int treeDepth; };   // 0: refused
+    const Case cases[] =
+    {
+        { fuzzerFinding, 0 },
+        { deepest (maxXmlDepth, "a>"), 0 },
+        { deepest (maxXmlDepth, "<![CDATA[x]]>"), 0 },
+        { deepest (maxXmlDepth, "&amp;"), 0 },
+        { deepest (maxXmlDepth, " <!-- no node --> "), maxXmlDepth },
+        { deepest (maxXmlDepth - 1, "a>"), maxXmlDepth },
+        { deepest (maxXmlDepth - 1, "<![CDATA[x]]>"), maxXmlDepth },
+    };
+
+    std::function<int (const juce::XmlElement&)> depthOf = [&depthOf] (const juce::XmlElement& node)
+    {
+        int below = 0;
+
+        for (auto* child : node.getChildIterator())
+            below = juce::jmax (below, depthOf (*child));
+
+        return below + 1;
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto bytes = c.text.toStdString();
+        const auto tree = parseXmlBytesSafely (bytes.data(), bytes.size());
+        EXPECT_EQ (tree != nullptr ? depthOf (*tree) : 0, c.treeDepth) << c.text;
+    }
 }
 
 TEST (SafeXml, DeclarationsEntitiesAndBrokenTextAreRefused)

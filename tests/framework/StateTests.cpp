@@ -164,6 +164,36 @@ TEST_F (StateTest, LengthFieldIsLimitedToTheBytesPresentOrEndsAtAZero)
     }
 }
 
+// The byte after a blob belongs to someone else, and need not be a zero that would stop a
+// reader anyway. Here the blob's text lacks its final '>', which the next byte in memory holds:
+// a reader that takes the length field one byte too far finds a whole document and applies it.
+TEST_F (StateTest, LengthOneBeyondTheBlobReadsOnlyTheBytesPresent)
+{
+    const std::string whole = stateDocument ("LowGain=\"0.75\" Preset=\"from beyond\"").trimEnd().toStdString();
+    ASSERT_EQ (whole.back(), '>');
+    const auto present = whole.size() - 1;
+
+    const auto memory = blob (header ((juce::int32) present + 1), whole);
+    const auto blobSize = (int) memory.size() - 1;
+
+    const char* text = nullptr;
+    std::size_t numBytes = 0;
+    ASSERT_TRUE (getStateBlobText (memory.data(), blobSize, text, numBytes));
+    EXPECT_EQ (text, memory.data() + 8);
+    EXPECT_EQ (numBytes, present);
+    EXPECT_TRUE (readStateBlob (memory.data(), blobSize) == nullptr) << "a whole document was read";
+
+    parameter (processor, "Low Gain").setValueNotifyingHost (0.1f);
+    processor.currentPreset.set ("kept");
+    processor.setStateInformation (memory.data(), blobSize);
+    EXPECT_NEAR (parameter (processor, "Low Gain").getValue(), 0.1f, 1.0e-5f);
+    EXPECT_EQ (processor.currentPreset.get(), "kept");
+
+    // The same blob with its last byte inside is whole.
+    processor.setStateInformation (memory.data(), blobSize + 1);
+    EXPECT_EQ (processor.currentPreset.get(), "from beyond");
+}
+
 TEST_F (StateTest, TreeOfAnotherNameSetsPresetAndLocksButNoParameter)
 {
     const auto before = values (processor);

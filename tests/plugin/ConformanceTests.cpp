@@ -6,11 +6,23 @@
 #include "HostedPlugin.h"
 #include "TestFolders.h"
 
+// The lilv and LV2 headers that come with JUCE (its LV2 hosting is built on them); their
+// iteration macros declare variables in parentheses.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wparentheses")
+#include <lilv/lilv.h>
+#include <lv2/atom/util.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
+#include <lv2/patch/patch.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 
 // How the built VST3 and LV2 behave in a host, at the strictest JUCE's own hosting allows: every
@@ -598,6 +610,234 @@ TEST_P (Conformance, TheHostSeesTheValuesThePluginStartsWith)
                 << expected.name << " reads " << parameter->getCurrentValueAsText();
         else
             EXPECT_NEAR (parameter->getValue(), expected.normalised, 1.0e-4f) << expected.name;
+    }
+}
+
+namespace
+{
+    /** A bare LV2 host on lilv, the library jalv is built on. Like jalv, and unlike JUCE's own LV2
+        hosting (which makes a second instance in prepareToPlay and restores the first one's state
+        into it), it keeps the one instance it makes: what that instance says in its first run is
+        all a generic host learns of the values it starts with. */
+    class KeptLv2Instance
+    {
+    public:
+        explicit KeptLv2Instance (int blockLength)
+            : block (blockLength)
+        {
+            const auto bundle = juce::File (QM_LV2_BUNDLE).getFullPathName() + "/";
+            auto* bundleUri = lilv_new_file_uri (world, nullptr, bundle.toRawUTF8());
+            lilv_world_load_bundle (world, bundleUri);
+            lilv_node_free (bundleUri);
+
+            plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), pluginUri);
+
+            if (plugin == nullptr)
+                return;
+
+            options[0] = { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__maxBlockLength), (uint32_t) sizeof (block), map (LV2_ATOM__Int), &block };
+            options[1] = { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr };
+            const LV2_Feature mapFeature { LV2_URID__map, &uridMap };
+            const LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+            const LV2_Feature optionsFeature { LV2_OPTIONS__options, options };
+            const LV2_Feature* const features[] { &mapFeature, &boundedFeature, &optionsFeature, nullptr };
+
+            instance = lilv_plugin_instantiate (plugin, 48000.0, features);
+
+            if (instance == nullptr)
+                return;
+
+            // Every port connected as a generic host does: silence in, control ports at their
+            // defaults, an empty event sequence in.
+            const auto numPorts = lilv_plugin_get_num_ports (plugin);
+            audio.resize (numPorts);
+            controls.resize (numPorts);
+
+            auto* audioPort = lilv_new_uri (world, LV2_CORE__AudioPort);
+            auto* atomPort = lilv_new_uri (world, LV2_ATOM__AtomPort);
+            auto* inputPort = lilv_new_uri (world, LV2_CORE__InputPort);
+
+            for (uint32_t i = 0; i < numPorts; ++i)
+            {
+                const auto* port = lilv_plugin_get_port_by_index (plugin, i);
+
+                if (lilv_port_is_a (plugin, port, audioPort))
+                {
+                    audio[i].assign ((size_t) block, 0.0f);
+                    lilv_instance_connect_port (instance, i, audio[i].data());
+                }
+                else if (lilv_port_is_a (plugin, port, atomPort))
+                {
+                    lilv_instance_connect_port (instance, i, lilv_port_is_a (plugin, port, inputPort) ? (void*) &controlIn : (void*) notify.data());
+                }
+                else
+                {
+                    LilvNode* defaultValue = nullptr;
+                    lilv_port_get_range (plugin, port, &defaultValue, nullptr, nullptr);
+                    controls[i] = defaultValue != nullptr ? lilv_node_as_float (defaultValue) : 0.0f;
+                    lilv_node_free (defaultValue);
+                    lilv_instance_connect_port (instance, i, &controls[i]);
+                }
+            }
+
+            lilv_node_free (audioPort);
+            lilv_node_free (atomPort);
+            lilv_node_free (inputPort);
+            lilv_instance_activate (instance);
+        }
+
+        ~KeptLv2Instance()
+        {
+            if (instance != nullptr)
+            {
+                lilv_instance_deactivate (instance);
+                lilv_instance_free (instance);
+            }
+
+            lilv_node_free (pluginUri);
+            lilv_world_free (world);
+        }
+
+        bool isRunning() const  { return instance != nullptr; }
+
+        /** Runs one block and returns the values the plug-in announced in it (patch:Set on its
+            notify port), by property URI; a property announced twice counts twice. */
+        std::multimap<std::string, float> run()
+        {
+            controlIn.atom = { sizeof (LV2_Atom_Sequence_Body), map (LV2_ATOM__Sequence) };
+            controlIn.body = { 0, 0 };
+
+            auto* out = reinterpret_cast<LV2_Atom_Sequence*> (notify.data());
+            out->atom = { (uint32_t) (notify.size() * sizeof (notify[0]) - sizeof (LV2_Atom)), map (LV2_ATOM__Chunk) };
+
+            lilv_instance_run (instance, (uint32_t) block);
+
+            std::multimap<std::string, float> announced;
+            const auto objectType = map (LV2_ATOM__Object), patchSet = map (LV2_PATCH__Set);
+
+            for (auto* event = lv2_atom_sequence_begin (&out->body); ! lv2_atom_sequence_is_end (&out->body, out->atom.size, event);
+                 event = lv2_atom_sequence_next (event))
+            {
+                const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+
+                if (event->body.type != objectType || object->body.otype != patchSet)
+                    continue;
+
+                const LV2_Atom* property = nullptr;
+                const LV2_Atom* value = nullptr;
+                lv2_atom_object_get (object, map (LV2_PATCH__property), &property, map (LV2_PATCH__value), &value, 0);
+
+                if (property != nullptr && property->type == map (LV2_ATOM__URID) && value != nullptr && value->type == map (LV2_ATOM__Float))
+                    announced.emplace (uris[reinterpret_cast<const LV2_Atom_URID*> (property)->body - 1],
+                                       reinterpret_cast<const LV2_Atom_Float*> (value)->body);
+            }
+
+            return announced;
+        }
+
+        /** The parameters the plug-in's description offers the host, with their ranges. */
+        struct Parameter { std::string uri; float minimum, maximum; };
+
+        std::vector<Parameter> describedParameters()
+        {
+            std::vector<Parameter> result;
+            auto* writable = lilv_new_uri (world, LV2_PATCH__writable);
+            auto* minimum = lilv_new_uri (world, LV2_CORE__minimum);
+            auto* maximum = lilv_new_uri (world, LV2_CORE__maximum);
+            auto* parameters = lilv_world_find_nodes (world, pluginUri, writable, nullptr);
+
+            LILV_FOREACH (nodes, i, parameters)
+            {
+                const auto* parameter = lilv_nodes_get (parameters, i);
+                auto* low = lilv_world_get (world, parameter, minimum, nullptr);
+                auto* high = lilv_world_get (world, parameter, maximum, nullptr);
+                result.push_back ({ lilv_node_as_uri (parameter), low != nullptr ? lilv_node_as_float (low) : NAN,
+                                    high != nullptr ? lilv_node_as_float (high) : NAN });
+                lilv_node_free (low);
+                lilv_node_free (high);
+            }
+
+            lilv_nodes_free (parameters);
+            lilv_node_free (writable);
+            lilv_node_free (minimum);
+            lilv_node_free (maximum);
+            return result;
+        }
+
+    private:
+        LV2_URID map (const char* uri)
+        {
+            const auto [where, added] = urids.emplace (uri, (LV2_URID) urids.size() + 1);
+
+            if (added)
+                uris.push_back (uri);
+
+            return where->second;
+        }
+
+        static LV2_URID mapUri (LV2_URID_Map_Handle handle, const char* uri)
+        {
+            return static_cast<KeptLv2Instance*> (handle)->map (uri);
+        }
+
+        LilvWorld* const world = lilv_world_new();
+        LilvNode* const pluginUri = lilv_new_uri (world, QM_LV2_URI);
+        const LilvPlugin* plugin = nullptr;
+        LilvInstance* instance = nullptr;
+
+        std::map<std::string, LV2_URID> urids;
+        std::vector<std::string> uris;
+        LV2_URID_Map uridMap { this, mapUri };
+        int32_t block;
+        LV2_Options_Option options[2] {};
+
+        std::vector<std::vector<float>> audio;
+        std::vector<float> controls;
+        LV2_Atom_Sequence controlIn {};
+        std::vector<uint64_t> notify = std::vector<uint64_t> (8192);   // 64 KiB, 8-byte aligned
+    };
+}
+
+TEST (Conformance, AnLv2HostThatKeepsItsFirstInstanceHearsEveryStartingValueInItsFirstRun)
+{
+    // The startup preset gives the new instance values that are not the built-in defaults, which
+    // the plug-in's description (lv2:default) announces instead.
+    const auto presets = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                             .getChildFile ("Vennacorde/Presets/QuillmereEQ");
+    ASSERT_TRUE (presets.createDirectory());
+    const auto init = presets.getChildFile ("Init.vcp");
+    const juce::ScopeGuard removeInit { [init] { init.deleteFile(); } };
+
+    ASSERT_TRUE (init.replaceWithText (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<QuillmereEQ_SETTINGS LowFreq=\"0.25\" HighMidQ=\"0.75\" Analog=\"0.0\" Output=\"0.3\" Version=\"1.0.0\"/>\n"));
+
+    KeptLv2Instance host (512);
+    ASSERT_TRUE (host.isRunning());
+    const auto announced = host.run();
+
+    const auto parameters = host.describedParameters();
+    ASSERT_FALSE (parameters.empty());
+
+    for (const auto& parameter : parameters)
+    {
+        EXPECT_EQ (announced.count (parameter.uri), 1u) << parameter.uri;
+        const auto found = announced.find (parameter.uri);
+
+        if (found != announced.end())
+            EXPECT_TRUE (found->second >= parameter.minimum && found->second <= parameter.maximum)
+                << parameter.uri << " = " << found->second;
+    }
+
+    // Plain values, as the plug-in's own curves give them.
+    for (const auto& [id, plain] : { std::pair { "LowFreq", 44.72136f },     // 20 Hz * 25^0.25
+                                     std::pair { "HighMidQ", 3.162278f },    // 0.1 * 100^0.75
+                                     std::pair { "Analog", 0.0f },
+                                     std::pair { "Output", 0.36f } })        // (2 * 0.3)^2
+    {
+        const auto uri = std::string (QM_LV2_URI) + ":" + id;
+        ASSERT_EQ (announced.count (uri), 1u) << uri;
+        EXPECT_NEAR (announced.find (uri)->second, plain, 1.0e-4f * (1.0f + plain)) << uri;
     }
 }
 
