@@ -10,8 +10,8 @@ packages=(
     # tests and tools: virtual display, fonts, clipboard, audio files
     xvfb xauth x11-utils fonts-open-sans xclip sox python3
     # pictures of the window: screen grabs (xwd), PNG conversion, a dummy JACK server for the
-    # standalone app
-    x11-apps imagemagick jackd2
+    # standalone app; real X input for the end-to-end test
+    x11-apps imagemagick jackd2 xdotool
     # sanitizers and fuzzing
     clang-19 libclang-rt-19-dev libfuzzer-19-dev
     # LV2 tooling for measurements; jalv runs the LV2 in the hosts' smoke test
