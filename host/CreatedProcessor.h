@@ -27,3 +27,23 @@ private:
     ScopedProcessorCatcher (const ScopedProcessorCatcher&) = delete;
     ScopedProcessorCatcher& operator= (const ScopedProcessorCatcher&) = delete;
 };
+
+/** While one lives on a thread, the factory makes processors that only describe the plug-in:
+    built-in defaults, no start-up services (settings files, the Init preset, the news request)
+    and no window art. JUCE's LV2 helper creates a processor at build time to write the .ttl
+    files, and a build must neither touch the builder's home and network nor take the
+    builder's own Init preset for the plug-in's published defaults. */
+class ScopedDescriptionOnly
+{
+public:
+    ScopedDescriptionOnly() noexcept;
+    ~ScopedDescriptionOnly();
+
+    static bool isActive() noexcept;
+
+private:
+    const bool outer;
+
+    ScopedDescriptionOnly (const ScopedDescriptionOnly&) = delete;
+    ScopedDescriptionOnly& operator= (const ScopedDescriptionOnly&) = delete;
+};

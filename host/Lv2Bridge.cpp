@@ -214,8 +214,12 @@ namespace
         if (juceRecall == nullptr || juceRecall->doRecall == nullptr)
             return 1;
 
-        if (const auto written = juceRecall->doRecall (libraryPath); written != 0)
-            return written;
+        {
+            const ScopedDescriptionOnly describing;
+
+            if (const auto written = juceRecall->doRecall (libraryPath); written != 0)
+                return written;
+        }
 
         const auto library = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (libraryPath));
         const auto completed = Lv2Description::completeFileBeside (library);

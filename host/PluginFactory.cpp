@@ -6,6 +6,23 @@
 namespace
 {
     thread_local ScopedProcessorCatcher* currentCatcher = nullptr;
+    thread_local bool describingOnly = false;
+}
+
+ScopedDescriptionOnly::ScopedDescriptionOnly() noexcept
+    : outer (describingOnly)
+{
+    describingOnly = true;
+}
+
+ScopedDescriptionOnly::~ScopedDescriptionOnly()
+{
+    describingOnly = outer;
+}
+
+bool ScopedDescriptionOnly::isActive() noexcept
+{
+    return describingOnly;
 }
 
 ScopedProcessorCatcher::ScopedProcessorCatcher() noexcept
@@ -30,6 +47,9 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     QuillmereEQ::setEditorMaker ([] (QuillmereEQ& processor) -> juce::AudioProcessorEditor*
                                  { return new QuillmereEQEditor (processor); });
+
+    if (ScopedDescriptionOnly::isActive())
+        return new QuillmereEQ (QuillmereEQ::StartupServices::skip);
 
     auto* processor = new QuillmereEQ();
     processor->windowResources = WindowArt::keepDecoded();

@@ -205,3 +205,59 @@ int main (int argc, char** argv)
 {
     return HostedPlugin::runTestsInPrivateHome (argc, argv, "quillmere-plugin-home");
 }
+
+// At build time JUCE's helper writes the .ttl files through a processor of the plug-in. That
+// one describes the plug-in as it ships, whatever Init preset the builder keeps, and leaves the
+// builder's home alone (no settings files, no maker folders).
+TEST (Lv2Description, IsWrittenFromTheBuiltInDefaultsWithoutTouchingTheBuildersHome)
+{
+    const auto home = TestFolders::createUniqueFolder ("builder-home");
+    const auto init = home.getChildFile ("Documents/Vennacorde/Presets/QuillmereEQ/Init.vcp");
+    ASSERT_TRUE (init.getParentDirectory().createDirectory());
+    ASSERT_TRUE (init.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n"
+                                       "<QuillmereEQ_SETTINGS LowGain=\"0.25\" HighFreq=\"0.1\" Output=\"0.3\"/>\n"));
+
+    const juce::File built (QM_LV2_BUNDLE);
+    const auto bundle = TestFolders::createUniqueFolder ("lv2-bundle");
+    const auto library = built.findChildFiles (juce::File::findFiles, false, "*.so").getFirst();
+    ASSERT_TRUE (library.copyFileTo (bundle.getChildFile (library.getFileName())));
+
+    const char* const variables[] = { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR" };
+    juce::StringArray saved;
+
+    for (auto* name : variables)
+        saved.add (juce::SystemStats::getEnvironmentVariable (name, {}));
+
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_DOCUMENTS_DIR", home.getChildFile ("Documents").getFullPathName().toRawUTF8(), 1);
+
+    juce::ChildProcess helper;
+    const auto started = helper.start (juce::StringArray { QM_LV2_HELPER, bundle.getChildFile (library.getFileName()).getFullPathName() });
+    const auto finished = started && helper.waitForProcessToFinish (120000);
+    const auto output = started ? helper.readAllProcessOutput() : juce::String();
+
+    for (int i = 0; i < (int) std::size (variables); ++i)
+        setenv (variables[i], saved[i].toRawUTF8(), 1);
+
+    ASSERT_TRUE (finished) << output;
+    ASSERT_EQ (helper.getExitCode(), 0u) << output;
+
+    EXPECT_EQ (bundle.getChildFile ("dsp.ttl").loadFileAsString(), built.getChildFile ("dsp.ttl").loadFileAsString())
+        << "the description differs from the build's";
+
+    // (the desktop libraries may leave a cache of their own; the maker's folders stay as they were)
+    juce::StringArray documents;
+
+    for (const auto& file : home.getChildFile ("Documents").findChildFiles (juce::File::findFilesAndDirectories, true))
+        documents.add (file.getRelativePathFrom (home));
+
+    documents.sort (false);
+    EXPECT_EQ (documents.joinIntoString (" "),
+               "Documents/Vennacorde Documents/Vennacorde/Presets Documents/Vennacorde/Presets/QuillmereEQ "
+               "Documents/Vennacorde/Presets/QuillmereEQ/Init.vcp");
+
+    bundle.deleteRecursively();
+    home.deleteRecursively();
+}
