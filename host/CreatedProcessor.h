@@ -31,8 +31,9 @@ private:
 /** While one lives on a thread, the factory makes processors that only describe the plug-in:
     built-in defaults, no start-up services (settings files, the Init preset, the news request)
     and no window art. JUCE's LV2 helper creates a processor at build time to write the .ttl
-    files, and a build must neither touch the builder's home and network nor take the
-    builder's own Init preset for the plug-in's published defaults. */
+    files, and a build must neither write settings into the builder's home nor ask for news,
+    nor publish the builder's own Init preset as the plug-in's defaults. (The helper also opens
+    the window once, for its size, and the preset box then finds or makes the presets folder.) */
 class ScopedDescriptionOnly
 {
 public:
