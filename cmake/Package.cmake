@@ -15,7 +15,7 @@ the VST3 and LV2 plug-ins, the standalone app for JACK and ALSA, and quillmere-r
 which runs the equaliser offline over audio files. Each user copies the factory presets
 into their presets folder with quillmere-install-presets.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/StripPackage.cmake")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
