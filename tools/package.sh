@@ -13,7 +13,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-package"
 out="${1:-$root/out}"
 
-case "$out" in -*) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;; esac
+case "$out" in
+    -h|--help) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; exit 0 ;;
+    -*) echo "package: unknown option $out (try --help)" >&2; exit 2 ;;
+esac
 
 "$root/tools/setup.sh"
 source "$root/tools/build-folders.sh"

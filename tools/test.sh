@@ -2,7 +2,8 @@
 # Sets up a fresh Debian 12 machine, builds everything and runs the whole test suite: the
 # release build's tests (GUI tests on a virtual display when there is no screen), the audio
 # thread under RealtimeSanitizer, then the suite again under ThreadSanitizer and under
-# AddressSanitizer + UndefinedBehaviorSanitizer, and a minute of fuzzing.
+# AddressSanitizer + UndefinedBehaviorSanitizer, and a minute of fuzzing; it also builds the
+# Debian package (tools/package.sh).
 # Exits non-zero on any failure, and when a suite finds no tests to run.
 #
 #   tools/test.sh            the whole suite, as CI runs it
@@ -16,7 +17,7 @@ quick=0
 case "${1:-}" in
     "") ;;
     --quick) quick=1 ;;
-    -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; exit 0 ;;
     *) echo "test: unknown argument $1 (try --help)" >&2; exit 2 ;;
 esac
 
@@ -67,6 +68,10 @@ if [ "$quick" -eq 1 ]; then
     echo "== the release tests and the RealtimeSanitizer check passed in $SECONDS s (the sanitizer suites and fuzzing were skipped: --quick)"
     exit 0
 fi
+
+stage "Debian package"
+# Cheap after the release build: ccache has all but the plug-ins' link-time optimised objects.
+"$root/tools/package.sh" "$root/build-package/out"
 
 stage "ThreadSanitizer"
 configure_tsan_build "$root/build-tsan"
