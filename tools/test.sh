@@ -65,7 +65,7 @@ tail -n 3 "$rtsan/rtsan.log"
 
 if [ "$quick" -eq 1 ]; then
     stage ""
-    echo "== the release tests and the RealtimeSanitizer check passed in $SECONDS s (the sanitizer suites and fuzzing were skipped: --quick)"
+    echo "== the release tests and the RealtimeSanitizer check passed in $SECONDS s (--quick: no package, sanitizer suites or fuzzing)"
     exit 0
 fi
 
