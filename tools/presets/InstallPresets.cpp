@@ -9,6 +9,13 @@ int main (int argc, char** argv)
 {
     using namespace VennacordeTorvex;
 
+    // The installed presets lie at a fixed place relative to this program, in the build folder
+    // as in any install prefix. The real path of the running program, not argv[0], which may
+    // name no folder at all.
+    const auto factoryFolder = juce::File::getSpecialLocation (juce::File::hostApplicationPath)
+                                   .getParentDirectory()
+                                   .getChildFile (QM_PRESETS_FROM_BIN);
+
     for (int i = 1; i < argc; ++i)
     {
         const juce::String argument (argv[i]);
@@ -16,7 +23,8 @@ int main (int argc, char** argv)
         if (argument == "--help" || argument == "-h")
         {
             std::cout << "Usage: quillmere-install-presets\n"
-                         "Copies the factory presets into the presets folder; existing files are kept.\n";
+                         "Copies the factory presets from " << factoryFolder.getFullPathName() << "\n"
+                         "into your presets folder; a preset you already have under the same name is kept.\n";
             return 0;
         }
 
@@ -24,12 +32,6 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    // The installed presets lie at a fixed place relative to this program, in the build folder
-    // as in any install prefix. The real path of the running program, not argv[0], which may
-    // name no folder at all.
-    const auto factoryFolder = juce::File::getSpecialLocation (juce::File::hostApplicationPath)
-                                   .getParentDirectory()
-                                   .getChildFile (QM_PRESETS_FROM_BIN);
     auto factoryPresets = factoryFolder.findChildFiles (juce::File::findFiles, true, "*.vcp");
 
     if (factoryPresets.isEmpty())
