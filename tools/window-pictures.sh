@@ -35,7 +35,7 @@ case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
 out="${out:-$build/window-pictures}"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    # as tools/test.sh and tools/demo.sh configure it, so they need not configure it again
+    # the way tools/test.sh and tools/demo.sh configure it
     source "$root/tools/build-folders.sh"
     configure_release_build "$build"
 fi

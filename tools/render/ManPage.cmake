@@ -1,7 +1,7 @@
 # cmake -DHELP2MAN=<help2man> -DPROGRAM=<program> -DVERSION=<x.y.z> -DNAME=<one line> -DOUTPUT=<page.1.gz>
 #       -P ManPage.cmake
 # Writes the program's manual page, made by help2man from its --help, compressed as Debian
-# keeps them (gzip -9n: no name or time stamp, so the same build gives the same bytes).
+# keeps them (gzip -9n: no file name or time stamp in the archive).
 set(plain "${OUTPUT}.tmp")
 
 execute_process(
