@@ -9,10 +9,14 @@ build="$root/build"
 out="$root/out"
 
 "$root/tools/setup.sh"
+source "$root/tools/build-folders.sh"
 
 echo "== building"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+# The release folder tools/test.sh uses too, configured the same way; only what the demo needs
+# is built.
+configure_release_build "$build"
+cmake --build "$build" -j "$(nproc)" --target QuillmerePlugin_VST3 QuillmerePlugin_LV2 QuillmerePlugin_Standalone \
+    quillmere-render quillmere-install-presets
 
 artefacts="$build/host/QuillmerePlugin_artefacts/Release"
 vst3_dir="$HOME/.vst3"
@@ -24,9 +28,7 @@ rm -rf "$vst3_dir/Quillmere EQ.vst3" "$lv2_dir/Quillmere EQ.lv2"
 cp -R "$artefacts/VST3/Quillmere EQ.vst3" "$vst3_dir/"
 cp -R "$artefacts/LV2/Quillmere EQ.lv2" "$lv2_dir/"
 
-if [ -x "$build/tools/presets/quillmere-install-presets" ]; then
-    "$build/tools/presets/quillmere-install-presets"
-fi
+"$build/bin/quillmere-install-presets"
 
 echo "== rendering the demo"
 mkdir -p "$out"

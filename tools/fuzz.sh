@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang-19, AddressSanitizer + UndefinedBehaviorSanitizer, JUCE
-# instrumented too; see tools/asan-build.sh) and fuzzes, side by side, the host state, clipboard
+# instrumented too; see tools/build-folders.sh) and fuzzes, side by side, the host state, clipboard
 # and preset readers (state) and the news reply reader (news).
 #
 #   tools/fuzz.sh            fuzz for QM_FUZZ_SECONDS (default 600) each, with corpora kept in
@@ -22,7 +22,7 @@ if [ "${1:-}" = "--ci" ]; then
     shift
 fi
 
-source "$root/tools/asan-build.sh"
+source "$root/tools/build-folders.sh"
 configure_asan_build "$build"
 cmake --build "$build" --target qm_state_fuzzer qm_news_fuzzer -j "$(nproc)"
 

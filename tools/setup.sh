@@ -16,6 +16,9 @@ packages=(
     clang-19 libclang-rt-19-dev libfuzzer-19-dev
     # LV2 tooling for measurements; jalv runs the LV2 in the hosts' smoke test
     liblilv-dev lilv-utils lv2-dev jalv
+    # the install and the Debian package: the renderer's manual page, the menu entry's check,
+    # and CPack's search for the shared libraries the package depends on
+    help2man desktop-file-utils file dpkg-dev
 )
 
 missing=()

@@ -35,7 +35,9 @@ case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
 out="${out:-$build/window-pictures}"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_BUILD_BENCH=OFF >/dev/null
+    # the way tools/test.sh and tools/demo.sh configure it
+    source "$root/tools/build-folders.sh"
+    configure_release_build "$build"
 fi
 
 cmake --build "$build" --target quillmere-windowshots

@@ -1,5 +1,3 @@
-#include "EmbeddedPresets.h"
-
 #include "TorvexPresetLibrary.h"
 #include "TorvexSettings.h"
 
@@ -11,6 +9,13 @@ int main (int argc, char** argv)
 {
     using namespace VennacordeTorvex;
 
+    // The installed presets lie at a fixed place relative to this program, in the build folder
+    // as in any install prefix. The real path of the running program, not argv[0], which may
+    // name no folder at all.
+    const auto factoryFolder = juce::File::getSpecialLocation (juce::File::hostApplicationPath)
+                                   .getParentDirectory()
+                                   .getChildFile (QM_PRESETS_FROM_BIN);
+
     for (int i = 1; i < argc; ++i)
     {
         const juce::String argument (argv[i]);
@@ -18,13 +23,24 @@ int main (int argc, char** argv)
         if (argument == "--help" || argument == "-h")
         {
             std::cout << "Usage: quillmere-install-presets\n"
-                         "Copies the factory presets into the presets folder; existing files are kept.\n";
+                         "Copies the factory presets from " << factoryFolder.getFullPathName() << "\n"
+                         "into your presets folder; a preset you already have under the same name is kept.\n";
             return 0;
         }
 
         std::cerr << "quillmere-install-presets: unknown argument '" << argument << "' (try --help)\n";
         return 2;
     }
+
+    auto factoryPresets = factoryFolder.findChildFiles (juce::File::findFiles, true, "*.vcp");
+
+    if (factoryPresets.isEmpty())
+    {
+        std::cerr << "quillmere-install-presets: no factory presets in " << factoryFolder.getFullPathName() << "\n";
+        return 1;
+    }
+
+    factoryPresets.sort();
 
     const TorvexSettings settings;
     const auto presetsFolder = settings.getPresetsFolder();
@@ -37,17 +53,22 @@ int main (int argc, char** argv)
 
     int installed = 0, kept = 0, failed = 0;
 
-    for (const auto& preset : getEmbeddedPresets())
+    for (const auto& preset : factoryPresets)
     {
-        const juce::MemoryBlock content (preset.data, preset.size);
+        const auto relativePath = preset.getRelativePathFrom (factoryFolder);
+        juce::MemoryBlock content;
 
-        switch (TorvexPresetLibrary::installPreset (presetsFolder, preset.relativePath, content))
+        const auto result = preset.loadFileAsData (content)
+                              ? TorvexPresetLibrary::installPreset (presetsFolder, relativePath, content)
+                              : TorvexPresetLibrary::InstallResult::failed;
+
+        switch (result)
         {
             case TorvexPresetLibrary::InstallResult::installed:     ++installed; break;
             case TorvexPresetLibrary::InstallResult::keptExisting:  ++kept; break;
             case TorvexPresetLibrary::InstallResult::failed:
                 ++failed;
-                std::cerr << "quillmere-install-presets: could not write " << preset.relativePath << "\n";
+                std::cerr << "quillmere-install-presets: could not install " << relativePath << "\n";
                 break;
         }
     }

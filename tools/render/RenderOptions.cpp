@@ -160,9 +160,10 @@ juce::String getUsageText()
 {
     const auto& example = getParameterInfo (ParameterId::lowGain);
 
-    return "usage: quillmere-render IN OUT [--set \"NAME=VALUE\" ...] [--preset FILE.vcp] [--state FILE]\n"
-           "                       [--block N] [--seed N]\n"
-           "       quillmere-render --list\n"
+    // The GNU layout ("Usage:", then "  or:" lines), which help2man turns into the manual
+    // page's synopsis.
+    return "Usage: quillmere-render [OPTION]... IN OUT\n"
+           "  or:  quillmere-render --list\n"
            "\n"
            "Runs Quillmere EQ offline over IN (WAV, AIFF or FLAC, mono or stereo) and writes OUT in\n"
            "the input's format, bit depth and sample rate, lined up with IN (the plug-in's delay is\n"
