@@ -59,7 +59,14 @@ done
 
 diff -r "$lv2_bundle" "$prefix/lib/lv2/Quillmere EQ.lv2" || fail "the installed LV2 bundle is not the one built"
 diff -r "$vst3_bundle" "$prefix/lib/vst3/Quillmere EQ.vst3" || fail "the installed VST3 bundle is not the one built"
-diff -r "$preset_sources" "$prefix/share/quillmere-eq/presets" || fail "the installed factory presets differ from the sources"
+# the presets folder of the sources also holds their README and the moves the tests measure
+installed_presets="$prefix/share/quillmere-eq/presets"
+(cd "$preset_sources" && find . -type f -name '*.vcp' | sort) >"$work/presets.expected"
+(cd "$installed_presets" && find . -type f | sort) >"$work/presets.installed"
+diff "$work/presets.expected" "$work/presets.installed" || fail "the installed factory presets are not the sources' presets"
+while IFS= read -r preset; do
+    cmp -s "$preset_sources/$preset" "$installed_presets/$preset" || fail "the installed $preset differs from the source"
+done <"$work/presets.expected"
 
 #==============================================================================
 # The menu entry: valid, and naming a program and an icon that were installed.
