@@ -169,6 +169,8 @@ class App:
             return same
 
         wait_for("the screen to settle", still)
+        # the window may have changed its size meanwhile (a resize settles through the editor)
+        self.window = wait_for("the app's window", self.find_window)
 
     def park_pointer(self):
         # away from everything, so that no hover effect shows in a grab
@@ -199,12 +201,21 @@ class App:
 
     def quit(self):
         """Closes the window with its close button, as a user does, and returns the exit code."""
+        self.settle()
         width, _, x, y = self.window
         xdotool("mousemove", x + width - 17, y + 14, "click", 1)
+        started = time.monotonic()
+        limit = 5 * max(1.0, load_factor())
         try:
-            code = self.process.wait(timeout=5 * max(1.0, load_factor()))
+            code = self.process.wait(timeout=limit)
         except subprocess.TimeoutExpired:
-            raise Failure("the app did not end within 5 s of closing its window")
+            stacks = os.path.join(self.home, "stacks.txt")
+            if shutil.which("gdb"):
+                with open(stacks, "w") as out:
+                    subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt"],
+                                   stdout=out, stderr=subprocess.STDOUT, timeout=120)
+            raise Failure("the app did not end within %.0f s of closing its window (its threads: %s)" % (limit, stacks))
+        print("quit in %.1f s" % (time.monotonic() - started))
         self.process = None
         return code
 
