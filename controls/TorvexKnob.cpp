@@ -1,7 +1,5 @@
 #include "TorvexKnob.h"
 
-#include "TorvexArtwork.h"
-#include "TorvexLockMenu.h"
 #include "TorvexMenus.h"
 
 #include <cmath>
@@ -54,20 +52,12 @@ namespace
 
 //==============================================================================
 TorvexKnob::TorvexKnob (const juce::String& name)
-    : juce::Slider (name)
+    : juce::Slider (name),
+      TorvexLockable (static_cast<juce::Component&> (*this))
 {
     // a knob never shows JUCE's own text box, even before setup
     setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-
-    lockImage = TorvexArtwork::getLockImage();
-    lockedMenuIcon = TorvexArtwork::getLockedMenuIcon();
-    unlockedMenuIcon = TorvexArtwork::getUnlockedMenuIcon();
-
-    lockIcon.setImage (lockImage);
-    lockIcon.setInterceptsMouseClicks (false, false);
-    lockIcon.setBounds (2, 2, 13, 13);
-    addChildComponent (lockIcon);
 }
 
 TorvexKnob::~TorvexKnob()
@@ -268,15 +258,7 @@ void TorvexKnob::mouseDown (const juce::MouseEvent& e)
         if (hasMenuFeatures())
         {
             rebuildMenu();
-
-            if (onShowMenu)
-                onShowMenu();
-            else
-                TorvexMenus::showAsync (menu, {}, *this, [this] (int result)
-                {
-                    if (result != 0)
-                        handleMenuResult (result);
-                });
+            TorvexMenus::showControlMenu (menu, onShowMenu, *this, [this] (int result) { handleMenuResult (result); });
         }
 
         return;
@@ -458,8 +440,7 @@ void TorvexKnob::rebuildMenu()
         menu.addSeparator();
     }
 
-    TorvexLockMenu::addLockSubmenus (menu, parameterLockEnabled, parameterLocked,
-                                     randomLockEnabled, randomLocked, lockedMenuIcon, unlockedMenuIcon);
+    addLockSubmenus (menu);
 }
 
 void TorvexKnob::handleMenuResult (int result)
@@ -487,14 +468,9 @@ void TorvexKnob::handleMenuResult (int result)
             return;
 
         default:
-            break;
+            applyLockMenuItem (result);
+            return;
     }
-
-    const auto message = TorvexLockMenu::applyChoice (result, parameterLockEnabled, parameterLocked,
-                                                      randomLockEnabled, randomLocked, lockIcon);
-
-    if (message.isNotEmpty())
-        sendActionMessage (message);
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TorvexLockable.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,10 +16,11 @@ namespace VennacordeTorvex
     when turned: the owner listens (juce::Slider::Listener) and writes it. Only the typed-value
     editor writes the parameter itself. While touched it can show the value in a label under
     the knob (display mode 0), a JUCE popup bubble (1) or its own fading bubble (2); modes 3
-    and above show nothing. Its right-click menu (lock submenus, MIDI learn, "Edit Value")
-    reports choices as action messages.
+    and above show nothing. Its right-click menu offers "Edit Value", MIDI learn (reported as
+    action messages) and the lock submenus (reported through `onLockChoice`).
 */
 class TorvexKnob : public juce::Slider,
+                   public TorvexLockable,
                    public juce::ActionBroadcaster,
                    public juce::Label::Listener,
                    public juce::Timer
@@ -113,17 +116,10 @@ public:
     bool editValueEnabled = false;
     int editBubbleWidth = -1;
 
-    bool parameterLockEnabled = false, parameterLocked = false;
-    bool randomLockEnabled = false, randomLocked = false;
-
     bool midiLearnEnabled = false;
     int midiLearnState = 0;
     int midiLearnedController = -1;
     bool midiLearnRemoved = false;
-
-    juce::ImageComponent lockIcon;
-    juce::Image lockImage;
-    juce::Image lockedMenuIcon, unlockedMenuIcon;
 
     juce::PopupMenu menu;
 

@@ -9,90 +9,67 @@ namespace
         return parameter != nullptr ? parameter->getName (50) : juce::String();
     }
 
-    /** Calls `function` with every control (knobs, then switches) that has a parameter. */
+    /** Calls `function` with every control (knobs, then switches), with its parameter. */
     template <typename Function>
-    void forEachBound (const ControlLocks& controls, Function&& function)
+    void forEachControl (const ControlLocks& controls, Function&& function)
     {
         for (auto* knob : controls.knobs)
-            if (knob->parameter != nullptr)
-                function (*knob);
+            function (static_cast<TorvexLockable&> (*knob), knob->parameter);
 
         for (auto* button : controls.switches)
-            if (button->parameter != nullptr)
-                function (*button);
+            function (static_cast<TorvexLockable&> (*button), button->parameter);
     }
 
-    template <typename Control>
-    void setParameterLock (Control& control, bool locked)
+    juce::StringArray lockedNames (const ControlLocks& controls, TorvexLock lock)
     {
-        if (! control.parameterLockEnabled)
-            return;
+        juce::StringArray names;
 
-        control.parameterLocked = locked;
-        control.lockIcon.setVisible (locked);
+        forEachControl (controls, [&] (const TorvexLockable& control, const juce::AudioProcessorParameter* parameter)
+        {
+            if (parameter != nullptr && control.isLocked (lock))
+                names.add (nameOf (parameter));
+        });
+
+        return names;
     }
 }
 
 void ControlLocks::applyLockLists (const TorvexProcessor& processor) const
 {
-    const auto parameterLocks = processor.parameterLockList.get();
-    const auto randomLocks = processor.randomLockList.get();
-
-    forEachBound (*this, [&] (auto& control)
+    for (auto lock : { TorvexLock::parameter, TorvexLock::random })
     {
-        if (parameterLocks.contains (nameOf (control.parameter)))
-            setParameterLock (control, true);
-    });
+        const auto names = (lock == TorvexLock::parameter ? processor.parameterLockList : processor.randomLockList).get();
 
-    forEachBound (*this, [&] (auto& control)
-    {
-        if (control.randomLockEnabled && randomLocks.contains (nameOf (control.parameter)))
-            control.randomLocked = true;
-    });
+        forEachControl (*this, [&] (TorvexLockable& control, const juce::AudioProcessorParameter* parameter)
+        {
+            if (parameter != nullptr && names.contains (nameOf (parameter)))
+                control.setLocked (lock, true);
+        });
+    }
 }
 
 juce::StringArray ControlLocks::getParameterLockedNames() const
 {
-    juce::StringArray names;
-    forEachBound (*this, [&] (auto& control) { if (control.parameterLocked) names.add (nameOf (control.parameter)); });
-    return names;
+    return lockedNames (*this, TorvexLock::parameter);
 }
 
 juce::StringArray ControlLocks::getRandomLockedNames() const
 {
-    juce::StringArray names;
-    forEachBound (*this, [&] (auto& control) { if (control.randomLocked) names.add (nameOf (control.parameter)); });
-    return names;
+    return lockedNames (*this, TorvexLock::random);
 }
 
-bool ControlLocks::handleLockMessage (const juce::String& message, TorvexProcessor& processor) const
+void ControlLocks::handleLockChoice (const TorvexLockChoice& choice, TorvexProcessor& processor) const
 {
-    const auto forAll = [this] (auto&& change)
+    if (choice.scope != TorvexLockChoice::Scope::thisControl)
     {
-        for (auto* knob : knobs)
-            change (*knob);
+        const auto locked = choice.scope == TorvexLockChoice::Scope::lockAll;
+        forEachControl (*this, [&] (TorvexLockable& control, auto*) { control.setLocked (choice.lock, locked); });
+    }
 
-        for (auto* button : switches)
-            change (*button);
-    };
-
-    if (message == "LockParameterAll" || message == "unLockParameterAll")
-        forAll ([locked = message == "LockParameterAll"] (auto& control) { setParameterLock (control, locked); });
-    else if (message == "LockRandomAll" || message == "unLockRandomAll")
-        forAll ([locked = message == "LockRandomAll"] (auto& control)
-                {
-                    if (control.randomLockEnabled)
-                        control.randomLocked = locked;
-                });
-    else if (message != "LockParameterUpdate" && message != "LockRandomUpdate")
-        return false;
-
-    if (message.containsIgnoreCase ("Parameter"))
+    if (choice.lock == TorvexLock::parameter)
         processor.parameterLockList.set (getParameterLockedNames());
     else
         processor.randomLockList.set (getRandomLockedNames());
-
-    return true;
 }
 
 void ControlLocks::randomise (juce::Random& random) const

@@ -25,11 +25,10 @@ struct ControlLocks
     juce::StringArray getParameterLockedNames() const;
     juce::StringArray getRandomLockedNames() const;
 
-    /** Handles one of the controls' lock messages ("LockParameterUpdate", "LockParameterAll",
-        "unLockParameterAll" and the three "Random" ones): changes the flags the message asks
-        for and stores the rebuilt list in the processor. Any other message changes nothing;
-        returns whether the message was one of the six. */
-    bool handleLockMessage (const juce::String& message, VennacordeTorvex::TorvexProcessor& processor) const;
+    /** Handles a control's lock choice: sets or clears that lock on every control when the
+        choice is for all (the control already took a choice for itself), then stores the
+        rebuilt list of that lock in the processor. */
+    void handleLockChoice (const VennacordeTorvex::TorvexLockChoice& choice, VennacordeTorvex::TorvexProcessor& processor) const;
 
     /** Gives every control that is not random-locked a new value from `random`, one draw each
         in order: a knob whole hundredths from 0.00 to 0.99, a switch on or off. Both are set

@@ -208,7 +208,7 @@ void QuillmereEQPluginWindow::buildControls()
     {
         knob->displayMode = 4; // the user works by ear: no value is shown while turning
         knob->addListener (this);
-        knob->addActionListener (this);
+        knob->onLockChoice = [this] (const TorvexLockChoice& choice) { controls.handleLockChoice (choice, processor); };
         knob->bubblePlacement = 2;
         knob->bubbleAlpha = 0.95f;
         knob->imageScale = 2;
@@ -224,7 +224,7 @@ void QuillmereEQPluginWindow::buildControls()
     for (auto* button : switches)
     {
         button->addListener (this);
-        button->addActionListener (this);
+        button->onLockChoice = [this] (const TorvexLockChoice& choice) { controls.handleLockChoice (choice, processor); };
         button->imageScale = 2;
         button->setBounds (button->getX(), button->getY(), button->imageWidth / 2, button->imageHeight / 2);
         button->lockImage = padlock;
@@ -369,11 +369,6 @@ void QuillmereEQPluginWindow::changeListenerCallback (juce::ChangeBroadcaster* s
 
     presetActions.loadSelectedPreset();
     refreshControls();
-}
-
-void QuillmereEQPluginWindow::actionListenerCallback (const juce::String& message)
-{
-    controls.handleLockMessage (message, processor);
 }
 
 //==============================================================================

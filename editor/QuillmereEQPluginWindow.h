@@ -31,8 +31,7 @@ class QuillmereEQPluginWindow : public juce::Component,
                                 public juce::MultiTimer,
                                 public juce::Slider::Listener,
                                 public juce::Button::Listener,
-                                public juce::ChangeListener,
-                                public juce::ActionListener
+                                public juce::ChangeListener
 {
 public:
     static constexpr int refreshTimerId = 0;
@@ -49,7 +48,6 @@ public:
     void sliderDragEnded (juce::Slider*) override;
     void buttonClicked (juce::Button*) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    void actionListenerCallback (const juce::String& message) override;
 
     /** Sets every control to its parameter's value, without telling anyone. */
     void refreshControls();

@@ -40,6 +40,7 @@ namespace
             parent.addAndMakeVisible (knob);
             knob.bubbleParent = &parent;
             knob.addActionListener (&recorder);
+            lockChoices.listenTo (knob);
         }
 
         ~KnobFixture() override
@@ -53,6 +54,7 @@ namespace
         juce::Component parent;
         TorvexKnob knob { "knob" };
         ActionRecorder recorder;
+        LockChoiceRecorder lockChoices;
     };
 }
 
@@ -168,31 +170,38 @@ TEST_F (KnobFixture, LockMenuIconsAreHalfSizeForSharpness)
     EXPECT_EQ (knob.lockImage.getWidth(), 26);
 }
 
-TEST_F (KnobFixture, MenuChoicesChangeStateAndSendMessages)
+TEST_F (KnobFixture, MenuChoicesChangeStateAndReportThem)
 {
-    struct Case { int id; const char* message; bool parameterLocked, iconVisible, randomLocked; int midiState; };
+    struct Case { int id; const char* lockChoice; const char* message; bool parameterLocked, iconVisible, randomLocked; int midiState; };
 
     // applied in order: each row starts from the state the previous one left
     const Case cases[] = {
-        { 5,  "LockParameterUpdate", true,  true,  false, 0 },
-        { 1,  "LockRandomUpdate",    true,  true,  true,  0 },
-        { 7,  "LockParameterAll",    true,  true,  true,  0 },
-        { 8,  "unLockParameterAll",  true,  true,  true,  0 },
-        { 3,  "LockRandomAll",       true,  true,  true,  0 },
-        { 4,  "unLockRandomAll",     true,  true,  true,  0 },
-        { 6,  "LockParameterUpdate", false, false, true,  0 },
-        { 2,  "LockRandomUpdate",    false, false, false, 0 },
-        { 9,  "midiLearning",        false, false, false, 1 },
-        { 10, "midiLearnCancel",     false, false, false, 0 },
-        { 11, "removeMidiLearned",   false, false, false, 0 },
+        { 5,  "parameter this",       "",                  true,  true,  false, 0 },
+        { 1,  "random this",          "",                  true,  true,  true,  0 },
+        { 7,  "parameter lock all",   "",                  true,  true,  true,  0 },
+        { 8,  "parameter unlock all", "",                  true,  true,  true,  0 },
+        { 3,  "random lock all",      "",                  true,  true,  true,  0 },
+        { 4,  "random unlock all",    "",                  true,  true,  true,  0 },
+        { 6,  "parameter this",       "",                  false, false, true,  0 },
+        { 2,  "random this",          "",                  false, false, false, 0 },
+        { 9,  "",                     "midiLearning",      false, false, false, 1 },
+        { 10, "",                     "midiLearnCancel",   false, false, false, 0 },
+        { 11, "",                     "removeMidiLearned", false, false, false, 0 },
     };
 
-    juce::StringArray expected;
+    juce::StringArray expectedChoices, expectedMessages;
 
     for (const auto& c : cases)
     {
         knob.handleMenuResult (c.id);
-        expected.add (c.message);
+        EXPECT_EQ (lockChoices.choices.size(), expectedChoices.size() + (*c.lockChoice != 0 ? 1 : 0)) << c.id << ": reported at once";
+
+        if (*c.lockChoice != 0)
+            expectedChoices.add (c.lockChoice);
+
+        if (*c.message != 0)
+            expectedMessages.add (c.message);
+
         EXPECT_EQ (knob.parameterLocked, c.parameterLocked) << c.id;
         EXPECT_EQ (knob.lockIcon.isVisible(), c.iconVisible) << c.id;
         EXPECT_EQ (knob.randomLocked, c.randomLocked) << c.id;
@@ -200,14 +209,16 @@ TEST_F (KnobFixture, MenuChoicesChangeStateAndSendMessages)
     }
 
     EXPECT_TRUE (knob.midiLearnRemoved);
-    ASSERT_TRUE (pumpUntil ([&] { return recorder.messages.size() == expected.size(); }));
-    EXPECT_EQ (recorder.messages, expected);
+    EXPECT_EQ (lockChoices.choices, expectedChoices);
+    ASSERT_TRUE (pumpUntil ([&] { return recorder.messages.size() == expectedMessages.size(); }));
+    EXPECT_EQ (recorder.messages, expectedMessages);
 
     // without the features, lock choices still report but change nothing
     knob.parameterLockEnabled = knob.randomLockEnabled = false;
     knob.handleMenuResult (5);
     knob.handleMenuResult (1);
     EXPECT_FALSE (knob.parameterLocked || knob.randomLocked || knob.lockIcon.isVisible());
+    EXPECT_EQ (lockChoices.choices.size(), expectedChoices.size() + 2);
 }
 
 TEST_F (KnobFixture, ModeThreeOffersNoMenuAndRightClickDoesNothing)

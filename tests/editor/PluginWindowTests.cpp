@@ -304,40 +304,43 @@ TEST_F (WindowFixture, LockListsOfAStateShowOnTheControlsAndAreStoredUnchanged)
     EXPECT_EQ (processor->parameterLockList.get().joinIntoString ("|"), "Low Gain|High Freq|Bypass|No Such Parameter");
 }
 
-TEST_F (WindowFixture, LockMessagesRebuildTheListsFromTheControls)
+TEST_F (WindowFixture, LockChoicesRebuildTheListsFromTheControls)
 {
+    using Menu = VennacordeTorvex::TorvexLockMenu;
     openEditor();
-    const auto send = [this] (const juce::String& message) { window->actionListenerCallback (message); };
 
-    send ("LockParameterAll");
+    // Every control's menu offers the choices for all controls; a switch's here.
+    const auto chooseForAll = [this] (int item) { window->analogSwitch.handleMenuResult (item); };
+
+    chooseForAll (Menu::parameterLockAll);
     EXPECT_EQ (processor->parameterLockList.get().size(), 17) << "every knob and panel switch, never the power switch";
     EXPECT_FALSE (processor->parameterLockList.get().contains ("Bypass"));
     EXPECT_TRUE (window->outputKnob.lockIcon.isVisible());
 
     // "Unlock" on one knob changes just its own flag, then reports it.
-    window->lowMidQKnob.handleMenuResult (VennacordeTorvex::TorvexLockMenu::parameterUnlock);
+    window->lowMidQKnob.handleMenuResult (Menu::parameterUnlock);
     ASSERT_TRUE (pumpUntil ([&] { return processor->parameterLockList.get().size() == 16; }));
     EXPECT_FALSE (processor->parameterLockList.get().contains ("LowMid Q"));
     EXPECT_TRUE (window->lowGainKnob.parameterLocked);
 
-    send ("unLockParameterAll");
+    chooseForAll (Menu::parameterUnlockAll);
     EXPECT_TRUE (processor->parameterLockList.get().isEmpty());
     EXPECT_FALSE (window->outputKnob.lockIcon.isVisible());
 
-    send ("LockRandomAll");
+    chooseForAll (Menu::randomLockAll);
     EXPECT_EQ (processor->randomLockList.get().size(), 18);
-    send ("unLockRandomAll");
+    chooseForAll (Menu::randomUnlockAll);
     EXPECT_EQ (processor->randomLockList.get(), juce::StringArray ("Bypass"));
 
-    window->lowGainKnob.randomLocked = true;
-    window->analogSwitch.randomLocked = true;
-    send ("LockRandomUpdate");
+    window->lowGainKnob.handleMenuResult (Menu::randomLock);
+    window->analogSwitch.handleMenuResult (Menu::randomLock);
     EXPECT_EQ (processor->randomLockList.get(), juce::StringArray ("Low Gain", "Bypass", "Analog"));
 
-    // Anything else, such as a knob's name message, changes nothing.
+    // What else a knob reports, such as its name on entering or MIDI learn, changes nothing.
     processor->randomLockList.set ({ "kept" });
-    send ("TorvexKnobName");
-    send ("MidiLearn");
+    window->lowGainKnob.mouseEnter (mouseEvent (window->lowGainKnob, {}));
+    window->lowGainKnob.handleMenuResult (TorvexKnob::midiLearnId);
+    pumpMessages (50);
     EXPECT_EQ (processor->randomLockList.get(), juce::StringArray ("kept"));
 }
 
@@ -385,7 +388,7 @@ TEST_F (WindowFixture, RandomiseDrawsOncePerUnlockedControlInOrder)
 TEST_F (WindowFixture, RandomiseWithEverythingLockedDrawsNothing)
 {
     openEditor();
-    window->actionListenerCallback ("LockRandomAll");
+    window->lowGainKnob.handleMenuResult (VennacordeTorvex::TorvexLockMenu::randomLockAll);
     const auto before = FrameworkTest::values (*processor);
 
     window->random.setSeed (7);
