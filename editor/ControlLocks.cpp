@@ -4,58 +4,70 @@ using namespace VennacordeTorvex;
 
 namespace
 {
-    juce::String nameOf (const juce::AudioProcessorParameter* parameter)
-    {
-        return parameter != nullptr ? parameter->getName (50) : juce::String();
-    }
-
-    /** Calls `function` with every control (knobs, then switches), with its parameter. */
+    /** Calls `function` with every control (knobs, then switches) and its parameter's name. */
     template <typename Function>
     void forEachControl (const ControlLocks& controls, Function&& function)
     {
-        for (auto* knob : controls.knobs)
-            function (static_cast<TorvexLockable&> (*knob), knob->parameter);
+        for (const auto& knob : controls.knobs)
+            function (static_cast<TorvexLockable&> (*knob.control), getParameterInfo (knob.parameter).name);
 
-        for (auto* button : controls.switches)
-            function (static_cast<TorvexLockable&> (*button), button->parameter);
+        for (const auto& button : controls.switches)
+            function (static_cast<TorvexLockable&> (*button.control), getParameterInfo (button.parameter).name);
     }
 
-    juce::StringArray lockedNames (const ControlLocks& controls, TorvexLock lock)
+    template <typename Control>
+    Control* find (const std::vector<ControlLocks::Bound<Control>>& controls, ParameterId parameter)
     {
-        juce::StringArray names;
+        for (const auto& bound : controls)
+            if (bound.parameter == parameter)
+                return bound.control;
 
-        forEachControl (controls, [&] (const TorvexLockable& control, const juce::AudioProcessorParameter* parameter)
-        {
-            if (parameter != nullptr && control.isLocked (lock))
-                names.add (nameOf (parameter));
-        });
-
-        return names;
+        return nullptr;
     }
+
+    /** The processor's stored list of one lock (const or not, as the processor). */
+    template <typename Processor>
+    auto& lockList (Processor& processor, TorvexLock lock)
+    {
+        return lock == TorvexLock::parameter ? processor.parameterLockList : processor.randomLockList;
+    }
+}
+
+TorvexKnob* ControlLocks::findKnob (ParameterId parameter) const
+{
+    return find (knobs, parameter);
+}
+
+TorvexButton* ControlLocks::findSwitch (ParameterId parameter) const
+{
+    return find (switches, parameter);
 }
 
 void ControlLocks::applyLockLists (const TorvexProcessor& processor) const
 {
     for (auto lock : { TorvexLock::parameter, TorvexLock::random })
     {
-        const auto names = (lock == TorvexLock::parameter ? processor.parameterLockList : processor.randomLockList).get();
+        const auto names = lockList (processor, lock).get();
 
-        forEachControl (*this, [&] (TorvexLockable& control, const juce::AudioProcessorParameter* parameter)
+        forEachControl (*this, [&] (TorvexLockable& control, const char* name)
         {
-            if (parameter != nullptr && names.contains (nameOf (parameter)))
+            if (names.contains (name))
                 control.setLocked (lock, true);
         });
     }
 }
 
-juce::StringArray ControlLocks::getParameterLockedNames() const
+juce::StringArray ControlLocks::getLockedNames (TorvexLock lock) const
 {
-    return lockedNames (*this, TorvexLock::parameter);
-}
+    juce::StringArray names;
 
-juce::StringArray ControlLocks::getRandomLockedNames() const
-{
-    return lockedNames (*this, TorvexLock::random);
+    forEachControl (*this, [&] (const TorvexLockable& control, const char* name)
+    {
+        if (control.isLocked (lock))
+            names.add (name);
+    });
+
+    return names;
 }
 
 void ControlLocks::handleLockChoice (const TorvexLockChoice& choice, TorvexProcessor& processor) const
@@ -63,19 +75,18 @@ void ControlLocks::handleLockChoice (const TorvexLockChoice& choice, TorvexProce
     if (choice.scope != TorvexLockChoice::Scope::thisControl)
     {
         const auto locked = choice.scope == TorvexLockChoice::Scope::lockAll;
-        forEachControl (*this, [&] (TorvexLockable& control, auto*) { control.setLocked (choice.lock, locked); });
+        forEachControl (*this, [&] (TorvexLockable& control, const char*) { control.setLocked (choice.lock, locked); });
     }
 
-    if (choice.lock == TorvexLock::parameter)
-        processor.parameterLockList.set (getParameterLockedNames());
-    else
-        processor.randomLockList.set (getRandomLockedNames());
+    lockList (processor, choice.lock).set (getLockedNames (choice.lock));
 }
 
 void ControlLocks::randomise (juce::Random& random) const
 {
-    for (auto* knob : knobs)
+    for (const auto& bound : knobs)
     {
+        auto* knob = bound.control;
+
         if (knob->randomLocked)
             continue;
 
@@ -86,7 +97,7 @@ void ControlLocks::randomise (juce::Random& random) const
             knob->valueLabel.setText (knob->getTextFromValue (knob->getValue()), juce::dontSendNotification);
     }
 
-    for (auto* button : switches)
-        if (! button->randomLocked)
-            button->setToggleState (random.nextBool(), juce::sendNotificationSync);
+    for (const auto& bound : switches)
+        if (! bound.control->randomLocked)
+            bound.control->setToggleState (random.nextBool(), juce::sendNotificationSync);
 }
