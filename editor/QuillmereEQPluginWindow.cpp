@@ -185,7 +185,7 @@ void QuillmereEQPluginWindow::buildControls()
 
     for (const auto& [id, knob] : controls.knobs)
     {
-        knob->displayMode = 4; // the user works by ear: no value is shown while turning
+        knob->displayMode = TorvexKnob::DisplayMode::none; // the user works by ear: no value is shown while turning
         knob->addListener (this);
         knob->bubblePlacement = 2;
         knob->bubbleAlpha = 0.95f;

@@ -35,7 +35,7 @@ namespace
         KnobFixture()
         {
             parent.setSize (400, 300);
-            knob.displayMode = 4;
+            knob.displayMode = TorvexKnob::DisplayMode::none;
             knob.setup (parameter.get(), numberedStrip (10), 40, 50);
             parent.addAndMakeVisible (knob);
             knob.bubbleParent = &parent;
@@ -77,7 +77,7 @@ TEST (KnobFrames, FrameIndexCoversBothEndsOfTheStrip)
     for (const auto& c : cases)
     {
         TorvexKnob knob;
-        knob.displayMode = 4;
+        knob.displayMode = TorvexKnob::DisplayMode::none;
         knob.imageScale = c.imageScale;
         knob.setup (nullptr, numberedStrip (20, c.extraRows), 0, 0);
 
@@ -98,7 +98,7 @@ TEST (KnobFrames, FrameIndexCoversBothEndsOfTheStrip)
 TEST (KnobFrames, NoStripPaintsNothingAndUnboundKnobSaysNa)
 {
     TorvexKnob knob;
-    knob.displayMode = 4;
+    knob.displayMode = TorvexKnob::DisplayMode::none;
     knob.setup (nullptr, {}, 3, 4);
     knob.setBounds (0, 0, 30, 30);
 
@@ -221,10 +221,10 @@ TEST_F (KnobFixture, MenuChoicesChangeStateAndReportThem)
     EXPECT_EQ (lockChoices.choices.size(), expectedChoices.size() + 2);
 }
 
-TEST_F (KnobFixture, ModeThreeOffersNoMenuAndRightClickDoesNothing)
+TEST_F (KnobFixture, NoDisplayWithoutMenuOffersNoMenuAndRightClickDoesNothing)
 {
     TorvexKnob silent;
-    silent.displayMode = 3;
+    silent.displayMode = TorvexKnob::DisplayMode::noneWithoutMenu;
     silent.setup (parameter.get(), numberedStrip (10), 0, 0);
     parent.addAndMakeVisible (silent);
 
@@ -297,7 +297,7 @@ TEST_F (KnobFixture, ShiftClickOpensTheEditorWithoutDragging)
 TEST_F (KnobFixture, NoValueEditorWithoutAParameter)
 {
     TorvexKnob unbound;
-    unbound.displayMode = 4;
+    unbound.displayMode = TorvexKnob::DisplayMode::none;
     unbound.setup (nullptr, numberedStrip (10), 0, 0);
     unbound.bubbleParent = &parent;
     unbound.editValueEnabled = true;
@@ -349,7 +349,7 @@ TEST_F (KnobFixture, TypedValuesReachTheParameterFiniteAndWithinRange)
             lax.addListener (&host);
 
             TorvexKnob typed ("typed");
-            typed.displayMode = throughLabel ? 0 : 4;
+            typed.displayMode = throughLabel ? TorvexKnob::DisplayMode::valueLabel : TorvexKnob::DisplayMode::none;
             typed.setup (&lax, numberedStrip (10), 100, 100);
             typed.bubbleParent = &parent;
             typed.addListener (&window);
@@ -390,7 +390,7 @@ TEST_F (KnobFixture, TypedValuesReachTheParameterFiniteAndWithinRange)
 
 TEST_F (KnobFixture, FirstWheelStepKeepsTheFadingBubbleUntilTheMouseLeaves)
 {
-    knob.displayMode = 2;
+    knob.displayMode = TorvexKnob::DisplayMode::fadingBubble;
     knob.placeAt (40, 50, 0.0f, 0.0f, 0.0f);
 
     knob.mouseWheelMove (mouseEvent (knob, {}), wheel (0.0f, 0.5f));
@@ -411,9 +411,9 @@ TEST_F (KnobFixture, FirstWheelStepKeepsTheFadingBubbleUntilTheMouseLeaves)
     ASSERT_TRUE (pumpUntil ([&] { return knob.valueBubble->getAlpha() == 0.0f; }));
 }
 
-TEST_F (KnobFixture, DraggingInModeTwoShowsTheValueUnderTheKnob)
+TEST_F (KnobFixture, DraggingShowsTheFadingBubbleUnderTheKnob)
 {
-    knob.displayMode = 2;
+    knob.displayMode = TorvexKnob::DisplayMode::fadingBubble;
     knob.bubbleOffsetX = 1.0f;
     knob.bubbleOffsetY = -8.0f;
 
@@ -430,9 +430,9 @@ TEST_F (KnobFixture, DraggingInModeTwoShowsTheValueUnderTheKnob)
     EXPECT_TRUE (knob.valueBubble->isTimerRunning());
 }
 
-TEST_F (KnobFixture, PopupBubbleInModeOne)
+TEST_F (KnobFixture, PopupBubbleFromThePressUntilShortlyAfterTheRelease)
 {
-    knob.displayMode = 1;
+    knob.displayMode = TorvexKnob::DisplayMode::popupBubble;
     knob.mouseDown (mouseEvent (knob, left));
     ASSERT_NE (knob.popupDisplay, nullptr);
     EXPECT_EQ (knob.popupDisplay->getParentComponent(), &parent);
@@ -442,10 +442,10 @@ TEST_F (KnobFixture, PopupBubbleInModeOne)
     ASSERT_TRUE (pumpUntil ([&] { return knob.popupDisplay == nullptr; })) << "the popup deletes itself";
 }
 
-TEST_F (KnobFixture, ValueLabelInModeZero)
+TEST_F (KnobFixture, ValueLabelUnderTheKnob)
 {
     TorvexKnob labelled ("labelled");
-    labelled.displayMode = 0;
+    labelled.displayMode = TorvexKnob::DisplayMode::valueLabel;
     labelled.setup (parameter.get(), numberedStrip (20), 10, 10);
     parent.addAndMakeVisible (labelled);
 
@@ -486,7 +486,7 @@ TEST_F (KnobFixture, EnteringTheKnobAnnouncesIt)
 TEST_F (KnobFixture, DeletedKnobWithOpenBubblesLeavesTheParentClean)
 {
     auto temporary = std::make_unique<TorvexKnob>();
-    temporary->displayMode = 2;
+    temporary->displayMode = TorvexKnob::DisplayMode::fadingBubble;
     temporary->setup (parameter.get(), numberedStrip (10), 0, 0);
     temporary->bubbleParent = &parent;
     parent.addAndMakeVisible (*temporary);

@@ -153,7 +153,7 @@ TEST_F (ContactSheet, EveryControlInEveryState)
 
     auto gain = makeGainParameter();
     TorvexKnob knob;
-    knob.displayMode = 2;
+    knob.displayMode = TorvexKnob::DisplayMode::fadingBubble;
     knob.imageScale = 2;
     knob.bubbleParent = &states;
     knob.setup (gain.get(), TorvexArtwork::getImage ("knob_large_red.png"), 20, 10);
@@ -164,7 +164,7 @@ TEST_F (ContactSheet, EveryControlInEveryState)
     knob.valueBubble->animator.cancelAllAnimations (true);
 
     TorvexKnob editKnob;
-    editKnob.displayMode = 4;
+    editKnob.displayMode = TorvexKnob::DisplayMode::none;
     editKnob.imageScale = 2;
     editKnob.bubbleParent = &states;
     editKnob.setup (gain.get(), TorvexArtwork::getImage ("knob_small_blue.png"), 130, 10);

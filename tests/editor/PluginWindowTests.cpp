@@ -65,7 +65,7 @@ TEST_F (WindowFixture, EveryParameterHasOneControlBoundToIt)
         EXPECT_EQ (&view().knob (id), knob) << name;
         EXPECT_EQ (knob->parameter, &processor->parameterFor (id)) << name;
         EXPECT_NEAR (knob->getValue(), knob->parameter->getValue(), 1.0e-6) << name;
-        EXPECT_EQ (knob->displayMode, 4) << name;
+        EXPECT_EQ (knob->displayMode, TorvexKnob::DisplayMode::none) << name;
         EXPECT_FALSE (knob->editValueEnabled) << name;
         EXPECT_TRUE (knob->parameterLockEnabled && knob->randomLockEnabled) << name;
         EXPECT_EQ (knob->getWidth(), knob->frameWidth / 2) << name << ": the film strip is drawn at half its size";
