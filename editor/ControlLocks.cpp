@@ -9,10 +9,10 @@ namespace
     void forEachControl (const ControlLocks& controls, Function&& function)
     {
         for (const auto& knob : controls.knobs)
-            function (static_cast<TorvexLockable&> (*knob.control), getParameterInfo (knob.parameter).name);
+            function (*knob.control, getParameterInfo (knob.parameter).name);
 
         for (const auto& button : controls.switches)
-            function (static_cast<TorvexLockable&> (*button.control), getParameterInfo (button.parameter).name);
+            function (*button.control, getParameterInfo (button.parameter).name);
     }
 
     template <typename Control>

@@ -237,9 +237,10 @@ TEST_F (WindowFixture, TurningAKnobOrClickingASwitchTellsTheHost)
 
     // A click on a switch: one gesture around the new value.
     const auto analogIndex = parameter ("Analog").getParameterIndex();
-    const auto wasOn = view().switchFor (ParameterId::analog).getToggleState();
-    view().switchFor (ParameterId::analog).mouseDown (mouseEvent (view().switchFor (ParameterId::analog), left));
-    view().switchFor (ParameterId::analog).mouseUp (mouseEvent (view().switchFor (ParameterId::analog), left));
+    auto& analog = view().switchFor (ParameterId::analog);
+    const auto wasOn = analog.getToggleState();
+    analog.mouseDown (mouseEvent (analog, left));
+    analog.mouseUp (mouseEvent (analog, left));
     EXPECT_EQ (parameter ("Analog").getValue(), wasOn ? 0.0f : 1.0f);
     EXPECT_EQ (host.gestures, juce::StringArray ("begin " + juce::String (analogIndex), "end " + juce::String (analogIndex)));
 }
@@ -327,9 +328,10 @@ TEST_F (WindowFixture, AboutOpensFromTheMoreMenu)
 TEST_F (WindowFixture, NewsButtonOpensThePanelMarksEverythingSeenAndMirrorsIt)
 {
     openEditor();
+    auto& newsButton = view().button (TopButton::news);
     view().newsBadge().amount = 3;
 
-    view().button (TopButton::news).triggerClick();
+    newsButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return view().notificationWindow().isVisible(); }));
     EXPECT_EQ (view().newsBadge().amount, 0);
     EXPECT_EQ (processor->newsFetcher.getUnreadCount(), 0);
@@ -341,11 +343,11 @@ TEST_F (WindowFixture, NewsButtonOpensThePanelMarksEverythingSeenAndMirrorsIt)
     EXPECT_TRUE (product.contains ("VC-pn3")) << product;
 
     // While the panel is open the button stays lit, whatever a click did to it.
-    view().button (TopButton::news).setToggleState (false, juce::dontSendNotification);
-    ASSERT_TRUE (pumpUntil ([&] { return view().button (TopButton::news).getToggleState(); }));
+    newsButton.setToggleState (false, juce::dontSendNotification);
+    ASSERT_TRUE (pumpUntil ([&] { return newsButton.getToggleState(); }));
 
     view().notificationWindow().setVisible (false);
-    ASSERT_TRUE (pumpUntil ([&] { return ! view().button (TopButton::news).getToggleState(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! newsButton.getToggleState(); }));
 }
 
 //==============================================================================
@@ -404,8 +406,9 @@ TEST_F (WindowFixture, LockChoicesRebuildTheListsFromTheControls)
 
     // What else a knob reports, such as its name on entering or MIDI learn, changes nothing.
     processor->randomLockList.set ({ "kept" });
-    view().knob (ParameterId::lowGain).mouseEnter (mouseEvent (view().knob (ParameterId::lowGain), {}));
-    view().knob (ParameterId::lowGain).handleMenuResult (TorvexKnob::midiLearnId);
+    auto& lowGain = view().knob (ParameterId::lowGain);
+    lowGain.mouseEnter (mouseEvent (lowGain, {}));
+    lowGain.handleMenuResult (TorvexKnob::midiLearnId);
     pumpMessages (50);
     EXPECT_EQ (processor->randomLockList.get(), juce::StringArray ("kept"));
 }

@@ -96,11 +96,11 @@ TEST_F (PresetWindow, PreviousAndNextStepThroughTheMenuWrapAroundAndHonourLocks)
 
     struct Step { juce::Button* button; int item; float lowGain; };
     const Step steps[] = {
-        { &view().button (TopButton::nextPreset), 2, 0.2f },      // "Init" shows as item 1
-        { &view().button (TopButton::nextPreset), 3, 0.3f },
-        { &view().button (TopButton::nextPreset), 4, 0.4f },
-        { &view().button (TopButton::nextPreset), 1, 0.1f },      // wraps to the first
-        { &view().button (TopButton::previousPreset), 4, 0.4f },  // and back to the last
+        { &view().button (TopButton::nextPreset),     2, 0.2f },    // "Init" shows as item 1
+        { &view().button (TopButton::nextPreset),     3, 0.3f },
+        { &view().button (TopButton::nextPreset),     4, 0.4f },
+        { &view().button (TopButton::nextPreset),     1, 0.1f },    // wraps to the first
+        { &view().button (TopButton::previousPreset), 4, 0.4f },    // and back to the last
     };
 
     for (const auto& step : steps)
