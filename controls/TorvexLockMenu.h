@@ -29,9 +29,6 @@ struct TorvexLockChoice
 
     TorvexLock lock;
     Scope scope;
-
-    bool operator== (const TorvexLockChoice& other) const noexcept   { return lock == other.lock && scope == other.scope; }
-    bool operator!= (const TorvexLockChoice& other) const noexcept   { return ! operator== (other); }
 };
 
 /** The lock part of the knobs' and buttons' right-click menus: a "Parameter" submenu and a
