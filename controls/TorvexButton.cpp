@@ -1,23 +1,14 @@
 #include "TorvexButton.h"
 
-#include "TorvexArtwork.h"
-#include "TorvexLockMenu.h"
 #include "TorvexMenus.h"
 
 namespace VennacordeTorvex
 {
 
 TorvexButton::TorvexButton()
-    : juce::ImageButton (juce::String())
+    : juce::ImageButton (juce::String()),
+      TorvexLockable (static_cast<juce::Component&> (*this))
 {
-    lockImage = TorvexArtwork::getLockImage();
-    lockedMenuIcon = TorvexArtwork::getLockedMenuIcon();
-    unlockedMenuIcon = TorvexArtwork::getUnlockedMenuIcon();
-
-    lockIcon.setImage (lockImage);
-    lockIcon.setInterceptsMouseClicks (false, false);
-    lockIcon.setBounds (2, 2, 13, 13);
-    addChildComponent (lockIcon);
 }
 
 TorvexButton::~TorvexButton()
@@ -111,15 +102,7 @@ void TorvexButton::mouseDown (const juce::MouseEvent& e)
         if (parameterLockEnabled || randomLockEnabled)
         {
             rebuildMenu();
-
-            if (onShowMenu)
-                onShowMenu();
-            else
-                TorvexMenus::showAsync (menu, {}, *this, [this] (int result)
-                {
-                    if (result != 0)
-                        handleMenuResult (result);
-                });
+            TorvexMenus::showControlMenu (menu, onShowMenu, *this, [this] (int result) { handleMenuResult (result); });
         }
 
         return;
@@ -173,17 +156,12 @@ bool TorvexButton::keyPressed (const juce::KeyPress&)
 void TorvexButton::rebuildMenu()
 {
     menu.clear();
-    TorvexLockMenu::addLockSubmenus (menu, parameterLockEnabled, parameterLocked,
-                                     randomLockEnabled, randomLocked, lockedMenuIcon, unlockedMenuIcon);
+    addLockSubmenus (menu);
 }
 
 void TorvexButton::handleMenuResult (int result)
 {
-    const auto message = TorvexLockMenu::applyChoice (result, parameterLockEnabled, parameterLocked,
-                                                      randomLockEnabled, randomLocked, lockIcon);
-
-    if (message.isNotEmpty())
-        sendActionMessage (message);
+    applyLockMenuItem (result);
 }
 
 } // namespace VennacordeTorvex

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TorvexLockable.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,7 +18,7 @@ namespace VennacordeTorvex
     momentary button that lights up from the press until 80 ms after the release.
 */
 class TorvexButton : public juce::ImageButton,
-                     public juce::ActionBroadcaster,
+                     public TorvexLockable,
                      public juce::Timer
 {
 public:
@@ -52,12 +54,6 @@ public:
     juce::AudioProcessorParameter* parameter = nullptr;
     int imageScale = 1;
     int imageWidth = 1, imageHeight = 1;
-    bool parameterLockEnabled = false, parameterLocked = false;
-    bool randomLockEnabled = false, randomLocked = false;
-
-    juce::ImageComponent lockIcon;
-    juce::Image lockImage;
-    juce::Image lockedMenuIcon, unlockedMenuIcon;
 
     juce::PopupMenu menu;
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "TorvexLockable.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 namespace VennacordeTorvex
 {
@@ -12,12 +15,14 @@ namespace VennacordeTorvex
 
     It works on the parameter's normalised value (0 to 1) but does not write the parameter
     when turned: the owner listens (juce::Slider::Listener) and writes it. Only the typed-value
-    editor writes the parameter itself. While touched it can show the value in a label under
-    the knob (display mode 0), a JUCE popup bubble (1) or its own fading bubble (2); modes 3
-    and above show nothing. Its right-click menu (lock submenus, MIDI learn, "Edit Value")
-    reports choices as action messages.
+    editor writes the parameter itself. While it is touched it shows the value as its
+    `displayMode` says; each mode's behaviour is one class in TorvexKnobModes.cpp, which the
+    mouse handlers here call after doing what every mode shares. Its right-click menu offers
+    "Edit Value", MIDI learn (reported as action messages) and the lock submenus (reported
+    through `onLockChoice`).
 */
 class TorvexKnob : public juce::Slider,
+                   public TorvexLockable,
                    public juce::ActionBroadcaster,
                    public juce::Label::Listener,
                    public juce::Timer
@@ -26,6 +31,17 @@ public:
     class PopupDisplayComponent;
     class TorvexBubbleKnob;
     class TorvexBubbleEditValueKnob;
+
+    /** What the knob shows of its value while it is touched. */
+    enum class DisplayMode
+    {
+        valueLabel,         // a label under the knob: the parameter's name at rest, the value
+                            // while touched; a double-click on it types a value
+        popupBubble,        // JUCE's speech bubble beside the knob (PopupDisplayComponent)
+        fadingBubble,       // a rounded bubble under the knob that fades (TorvexBubbleKnob)
+        noneWithoutMenu,    // nothing, and set-up turns on no menu feature
+        none                // nothing
+    };
 
     /** Menu item identifiers (the lock items are TorvexLockMenu's 1 to 8). */
     enum MenuIds
@@ -44,8 +60,9 @@ public:
     /** Binds the parameter (or none) and the film strip, and places the knob at (x, y). */
     void setup (juce::AudioProcessorParameter* parameterToUse, const juce::Image& filmStripToUse, int x, int y);
 
-    /** Sets the bounds for the film strip and display mode; call again after changing
-        `imageScale` or `displayMode`. */
+    /** Sets the bounds for the film strip and display mode (with the value label, `extraWidth`
+        widens the knob around the strip and the label sits at `newLabelX`); call again after
+        changing `imageScale` or `displayMode`. */
     void placeAt (int x, int y, float extraWidth, float newLabelX, float newLabelHeight);
 
     /** The film-strip frame shown for the current value (0 to lastFrame). */
@@ -60,7 +77,7 @@ public:
     /** Opens the typed-value editor under the knob (shift-click, "Edit Value"). */
     void showValueEditor();
 
-    /** The fading bubble of display mode 2: shows the value text under the knob. */
+    /** The fading bubble (DisplayMode::fadingBubble): shows the value text under the knob. */
     void showFadingBubble();
 
     //==============================================================================
@@ -98,7 +115,7 @@ public:
     int labelEditWidth = 70;
     bool labelShowsName = true;
 
-    int displayMode = 1;
+    DisplayMode displayMode = DisplayMode::popupBubble;
     float bubbleAlpha = 0.75f;
     int bubbleDistance = 10, bubbleArrowLength = 15;
     int bubblePlacement = 15;
@@ -113,17 +130,10 @@ public:
     bool editValueEnabled = false;
     int editBubbleWidth = -1;
 
-    bool parameterLockEnabled = false, parameterLocked = false;
-    bool randomLockEnabled = false, randomLocked = false;
-
     bool midiLearnEnabled = false;
     int midiLearnState = 0;
     int midiLearnedController = -1;
     bool midiLearnRemoved = false;
-
-    juce::ImageComponent lockIcon;
-    juce::Image lockImage;
-    juce::Image lockedMenuIcon, unlockedMenuIcon;
 
     juce::PopupMenu menu;
 
@@ -131,13 +141,30 @@ public:
         (tests use it to watch the menu open without a real window). */
     std::function<void()> onShowMenu;
 
+    /** How long a bubble takes to fade in or out. */
+    static constexpr int fadeMilliseconds = 300;
+
 private:
+    class ModeBehaviour;
+    class ValueLabelMode;
+    class PopupBubbleMode;
+    class FadingBubbleMode;
+    class NoDisplayMode;
+
+    /** The behaviour of the current display mode. */
+    const ModeBehaviour& mode() const;
+
+    /** The normalised value typed text stands for, limited to 0..1, or nothing when it reads
+        as no number at all. */
+    static std::optional<double> getTypedValue (const juce::AudioProcessorParameter&, const juce::String& text);
+
     juce::String currentValueText();
     bool hasMenuFeatures() const;
     void showPopupDisplay();
-    void updatePopupDisplay();
     void startPopupDisplayTimer (int milliseconds);
     void startValueBubbleTimer (int milliseconds);
+
+    /** While the value editor is enabled and open, restarts the timer that closes it. */
     void restartEditBubbleTimer (int milliseconds);
     void setLabelToValue();
     juce::Rectangle<int> labelRestingBounds() const;
@@ -150,7 +177,8 @@ private:
 };
 
 //==============================================================================
-/** Display mode 1: JUCE's speech bubble next to the knob; deletes itself when its timer fires. */
+/** DisplayMode::popupBubble: JUCE's speech bubble next to the knob; deletes itself when its
+    timer fires. */
 class TorvexKnob::PopupDisplayComponent : public juce::BubbleComponent,
                                           public juce::Timer
 {
@@ -173,7 +201,7 @@ private:
 };
 
 //==============================================================================
-/** Display mode 2: a rounded bubble under the knob that fades in and out. */
+/** DisplayMode::fadingBubble: a rounded bubble under the knob that fades in and out. */
 class TorvexKnob::TorvexBubbleKnob : public juce::Component,
                                      public juce::Timer
 {

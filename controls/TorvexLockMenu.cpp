@@ -7,67 +7,56 @@ namespace VennacordeTorvex
 
 namespace
 {
-    juce::PopupMenu makeSubmenu (bool locked, int lockId, int unlockId, int lockAllId, int unlockAllId,
-                                 const juce::Image& lockedIcon, const juce::Image& unlockedIcon)
+    struct LockItems
     {
-        juce::PopupMenu submenu;
-        juce::PopupMenu::Item toggle (locked ? "Unlock" : "Lock");
-        toggle.itemID = locked ? unlockId : lockId;
-        toggle.image = TorvexArtwork::makeMenuIcon (locked ? lockedIcon : unlockedIcon);
-        submenu.addItem (std::move (toggle));
-        submenu.addSeparator();
-        submenu.addItem (lockAllId, "Lock All");
-        submenu.addItem (unlockAllId, "Unlock All");
-        return submenu;
+        int lock, unlock, lockAll, unlockAll;
+    };
+
+    constexpr LockItems itemsFor (TorvexLock lock)
+    {
+        using Menu = TorvexLockMenu;
+
+        if (lock == TorvexLock::parameter)
+            return { Menu::parameterLock, Menu::parameterUnlock, Menu::parameterLockAll, Menu::parameterUnlockAll };
+
+        return { Menu::randomLock, Menu::randomUnlock, Menu::randomLockAll, Menu::randomUnlockAll };
     }
 }
 
-void TorvexLockMenu::addLockSubmenus (juce::PopupMenu& menu,
-                                      bool parameterLockEnabled, bool parameterLocked,
-                                      bool randomLockEnabled, bool randomLocked,
-                                      const juce::Image& lockedIcon, const juce::Image& unlockedIcon)
+juce::PopupMenu TorvexLockMenu::makeSubmenu (TorvexLock lock, bool locked,
+                                             const juce::Image& lockedIcon, const juce::Image& unlockedIcon)
 {
-    if (parameterLockEnabled)
-        menu.addSubMenu ("Parameter", makeSubmenu (parameterLocked, parameterLock, parameterUnlock,
-                                                   parameterLockAll, parameterUnlockAll, lockedIcon, unlockedIcon));
-
-    if (randomLockEnabled)
-        menu.addSubMenu ("Randomizer", makeSubmenu (randomLocked, randomLock, randomUnlock,
-                                                    randomLockAll, randomUnlockAll, lockedIcon, unlockedIcon));
+    const auto items = itemsFor (lock);
+    juce::PopupMenu submenu;
+    juce::PopupMenu::Item toggle (locked ? "Unlock" : "Lock");
+    toggle.itemID = locked ? items.unlock : items.lock;
+    toggle.image = TorvexArtwork::makeMenuIcon (locked ? lockedIcon : unlockedIcon);
+    submenu.addItem (std::move (toggle));
+    submenu.addSeparator();
+    submenu.addItem (items.lockAll, "Lock All");
+    submenu.addItem (items.unlockAll, "Unlock All");
+    return submenu;
 }
 
-juce::String TorvexLockMenu::messageFor (int itemId)
+std::optional<TorvexLockChoice> TorvexLockMenu::choiceFor (int itemId)
 {
-    switch (itemId)
+    using Scope = TorvexLockChoice::Scope;
+
+    for (auto lock : { TorvexLock::parameter, TorvexLock::random })
     {
-        case randomLock:
-        case randomUnlock:          return "LockRandomUpdate";
-        case randomLockAll:         return "LockRandomAll";
-        case randomUnlockAll:       return "unLockRandomAll";
-        case parameterLock:
-        case parameterUnlock:       return "LockParameterUpdate";
-        case parameterLockAll:      return "LockParameterAll";
-        case parameterUnlockAll:    return "unLockParameterAll";
-        default:                    break;
+        const auto items = itemsFor (lock);
+
+        if (itemId == items.lock || itemId == items.unlock)
+            return TorvexLockChoice { lock, Scope::thisControl };
+
+        if (itemId == items.lockAll)
+            return TorvexLockChoice { lock, Scope::lockAll };
+
+        if (itemId == items.unlockAll)
+            return TorvexLockChoice { lock, Scope::unlockAll };
     }
 
     return {};
-}
-
-juce::String TorvexLockMenu::applyChoice (int itemId, bool parameterLockEnabled, bool& parameterLocked,
-                                          bool randomLockEnabled, bool& randomLocked, juce::Component& padlock)
-{
-    if ((itemId == parameterLock || itemId == parameterUnlock) && parameterLockEnabled)
-    {
-        parameterLocked = itemId == parameterLock;
-        padlock.setVisible (parameterLocked);
-    }
-    else if ((itemId == randomLock || itemId == randomUnlock) && randomLockEnabled)
-    {
-        randomLocked = itemId == randomLock;
-    }
-
-    return messageFor (itemId);
 }
 
 } // namespace VennacordeTorvex

@@ -2,12 +2,38 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace VennacordeTorvex
 {
 
-/** The lock part of the knobs' and buttons' right-click menus: a "Parameter" submenu (lock
-    against preset changes) and a "Randomizer" submenu (exclude from randomising), with the
-    item identifiers and action messages the window listens for. */
+/** The two locks a control can offer: the parameter lock keeps its value through preset
+    changes, the random lock keeps the randomiser away from it. */
+enum class TorvexLock
+{
+    parameter,
+    random
+};
+
+/** A choice from a control's lock menu, as the control reports it to its owner: its own lock
+    was toggled (the control has already taken the change), or every control's lock of that
+    kind is to be set or cleared. */
+struct TorvexLockChoice
+{
+    enum class Scope
+    {
+        thisControl,
+        lockAll,
+        unlockAll
+    };
+
+    TorvexLock lock;
+    Scope scope;
+};
+
+/** The lock part of the knobs' and buttons' right-click menus: a "Parameter" submenu and a
+    "Randomizer" submenu, each with "Lock" or "Unlock" for the control and "Lock All" and
+    "Unlock All". */
 struct TorvexLockMenu
 {
     enum ItemIds
@@ -22,20 +48,12 @@ struct TorvexLockMenu
         parameterUnlockAll  = 8
     };
 
-    /** "Parameter" when enabled, then "Randomizer" when enabled, with no separator between. */
-    static void addLockSubmenus (juce::PopupMenu& menu,
-                                 bool parameterLockEnabled, bool parameterLocked,
-                                 bool randomLockEnabled, bool randomLocked,
-                                 const juce::Image& lockedIcon, const juce::Image& unlockedIcon);
+    /** The submenu for one lock: "Unlock" (with the locked icon) while `locked`, else "Lock". */
+    static juce::PopupMenu makeSubmenu (TorvexLock lock, bool locked,
+                                        const juce::Image& lockedIcon, const juce::Image& unlockedIcon);
 
-    /** The action message for one of the ids above; empty for any other id. */
-    static juce::String messageFor (int itemId);
-
-    /** Takes a chosen item into a control's flags (a lock the control does not offer stays as
-        it is), shows or hides the control's padlock with its parameter lock, and returns the
-        item's action message. */
-    static juce::String applyChoice (int itemId, bool parameterLockEnabled, bool& parameterLocked,
-                                     bool randomLockEnabled, bool& randomLocked, juce::Component& padlock);
+    /** The choice an item stands for; nothing for an id that is no lock item. */
+    static std::optional<TorvexLockChoice> choiceFor (int itemId);
 };
 
 } // namespace VennacordeTorvex

@@ -17,4 +17,20 @@ void TorvexMenus::showAsync (juce::PopupMenu& menu, const juce::PopupMenu::Optio
     });
 }
 
+void TorvexMenus::showControlMenu (juce::PopupMenu& menu, const std::function<void()>& showHook,
+                                   juce::Component& control, std::function<void (int)> onChosen)
+{
+    if (showHook)
+    {
+        showHook();
+        return;
+    }
+
+    showAsync (menu, {}, control, [onChosen = std::move (onChosen)] (int result)
+    {
+        if (result != 0)
+            onChosen (result);
+    });
+}
+
 } // namespace VennacordeTorvex

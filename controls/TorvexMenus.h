@@ -19,6 +19,12 @@ struct TorvexMenus
         window until something else repainted it. */
     static void showAsync (juce::PopupMenu& menu, const juce::PopupMenu::Options& options, juce::Component& owner,
                            std::function<void (int)> onResult);
+
+    /** A control's right-click menu: handed to `showHook` when one is set (tests watch the
+        menu open that way), else shown as showAsync does at the control. A chosen item (never
+        0) goes to `onChosen`. */
+    static void showControlMenu (juce::PopupMenu& menu, const std::function<void()>& showHook,
+                                 juce::Component& control, std::function<void (int)> onChosen);
 };
 
 } // namespace VennacordeTorvex

@@ -4,101 +4,89 @@ using namespace VennacordeTorvex;
 
 namespace
 {
-    juce::String nameOf (const juce::AudioProcessorParameter* parameter)
-    {
-        return parameter != nullptr ? parameter->getName (50) : juce::String();
-    }
-
-    /** Calls `function` with every control (knobs, then switches) that has a parameter. */
+    /** Calls `function` with every control (knobs, then switches) and its parameter's name. */
     template <typename Function>
-    void forEachBound (const ControlLocks& controls, Function&& function)
+    void forEachControl (const ControlLocks& controls, Function&& function)
     {
-        for (auto* knob : controls.knobs)
-            if (knob->parameter != nullptr)
-                function (*knob);
+        for (const auto& knob : controls.knobs)
+            function (*knob.control, getParameterInfo (knob.parameter).name);
 
-        for (auto* button : controls.switches)
-            if (button->parameter != nullptr)
-                function (*button);
+        for (const auto& button : controls.switches)
+            function (*button.control, getParameterInfo (button.parameter).name);
     }
 
     template <typename Control>
-    void setParameterLock (Control& control, bool locked)
+    Control* find (const std::vector<ControlLocks::Bound<Control>>& controls, ParameterId parameter)
     {
-        if (! control.parameterLockEnabled)
-            return;
+        for (const auto& bound : controls)
+            if (bound.parameter == parameter)
+                return bound.control;
 
-        control.parameterLocked = locked;
-        control.lockIcon.setVisible (locked);
+        return nullptr;
     }
+
+    /** The processor's stored list of one lock (const or not, as the processor). */
+    template <typename Processor>
+    auto& lockList (Processor& processor, TorvexLock lock)
+    {
+        return lock == TorvexLock::parameter ? processor.parameterLockList : processor.randomLockList;
+    }
+}
+
+TorvexKnob* ControlLocks::findKnob (ParameterId parameter) const
+{
+    return find (knobs, parameter);
+}
+
+TorvexButton* ControlLocks::findSwitch (ParameterId parameter) const
+{
+    return find (switches, parameter);
 }
 
 void ControlLocks::applyLockLists (const TorvexProcessor& processor) const
 {
-    const auto parameterLocks = processor.parameterLockList.get();
-    const auto randomLocks = processor.randomLockList.get();
-
-    forEachBound (*this, [&] (auto& control)
+    for (auto lock : { TorvexLock::parameter, TorvexLock::random })
     {
-        if (parameterLocks.contains (nameOf (control.parameter)))
-            setParameterLock (control, true);
-    });
+        const auto names = lockList (processor, lock).get();
 
-    forEachBound (*this, [&] (auto& control)
-    {
-        if (control.randomLockEnabled && randomLocks.contains (nameOf (control.parameter)))
-            control.randomLocked = true;
-    });
+        forEachControl (*this, [&] (TorvexLockable& control, const char* name)
+        {
+            if (names.contains (name))
+                control.setLocked (lock, true);
+        });
+    }
 }
 
-juce::StringArray ControlLocks::getParameterLockedNames() const
+juce::StringArray ControlLocks::getLockedNames (TorvexLock lock) const
 {
     juce::StringArray names;
-    forEachBound (*this, [&] (auto& control) { if (control.parameterLocked) names.add (nameOf (control.parameter)); });
+
+    forEachControl (*this, [&] (const TorvexLockable& control, const char* name)
+    {
+        if (control.isLocked (lock))
+            names.add (name);
+    });
+
     return names;
 }
 
-juce::StringArray ControlLocks::getRandomLockedNames() const
+void ControlLocks::handleLockChoice (const TorvexLockChoice& choice, TorvexProcessor& processor) const
 {
-    juce::StringArray names;
-    forEachBound (*this, [&] (auto& control) { if (control.randomLocked) names.add (nameOf (control.parameter)); });
-    return names;
-}
-
-bool ControlLocks::handleLockMessage (const juce::String& message, TorvexProcessor& processor) const
-{
-    const auto forAll = [this] (auto&& change)
+    if (choice.scope != TorvexLockChoice::Scope::thisControl)
     {
-        for (auto* knob : knobs)
-            change (*knob);
+        const auto locked = choice.scope == TorvexLockChoice::Scope::lockAll;
+        forEachControl (*this, [&] (TorvexLockable& control, const char*) { control.setLocked (choice.lock, locked); });
+    }
 
-        for (auto* button : switches)
-            change (*button);
-    };
-
-    if (message == "LockParameterAll" || message == "unLockParameterAll")
-        forAll ([locked = message == "LockParameterAll"] (auto& control) { setParameterLock (control, locked); });
-    else if (message == "LockRandomAll" || message == "unLockRandomAll")
-        forAll ([locked = message == "LockRandomAll"] (auto& control)
-                {
-                    if (control.randomLockEnabled)
-                        control.randomLocked = locked;
-                });
-    else if (message != "LockParameterUpdate" && message != "LockRandomUpdate")
-        return false;
-
-    if (message.containsIgnoreCase ("Parameter"))
-        processor.parameterLockList.set (getParameterLockedNames());
-    else
-        processor.randomLockList.set (getRandomLockedNames());
-
-    return true;
+    lockList (processor, choice.lock).set (getLockedNames (choice.lock));
 }
 
 void ControlLocks::randomise (juce::Random& random) const
 {
-    for (auto* knob : knobs)
+    for (const auto& bound : knobs)
     {
+        auto* knob = bound.control;
+
         if (knob->randomLocked)
             continue;
 
@@ -109,7 +97,7 @@ void ControlLocks::randomise (juce::Random& random) const
             knob->valueLabel.setText (knob->getTextFromValue (knob->getValue()), juce::dontSendNotification);
     }
 
-    for (auto* button : switches)
-        if (! button->randomLocked)
-            button->setToggleState (random.nextBool(), juce::sendNotificationSync);
+    for (const auto& bound : switches)
+        if (! bound.control->randomLocked)
+            bound.control->setToggleState (random.nextBool(), juce::sendNotificationSync);
 }

@@ -60,16 +60,6 @@ QuillmereEQPluginWindow::~QuillmereEQPluginWindow()
     presetMenu.removeChangeListener (this);
 }
 
-juce::AudioProcessorParameter* QuillmereEQPluginWindow::findParameter (QuillmereEQ& processor, const juce::String& name)
-{
-    for (auto* parameter : processor.getParameters())
-        if (parameter->getName (100) == name)
-            return parameter;
-
-    jassertfalse;
-    return nullptr;
-}
-
 //==============================================================================
 void QuillmereEQPluginWindow::applyScale (double scale)
 {
@@ -154,11 +144,12 @@ void QuillmereEQPluginWindow::buildTopBar()
 
     addTopButton (moreButton, more.icon, more.x, more.y);
 
-    // The power switch is bound to "Bypass" and can be neither locked nor randomised.
-    bypassSwitch.setup (processor.bypass, TorvexArtwork::getImage (juce::String (bypass.icon) + "_off.png"),
+    // The power switch can be neither locked nor randomised.
+    bypassSwitch.setup (&processor.parameterFor (ParameterId::bypass),
+                        TorvexArtwork::getImage (juce::String (bypass.icon) + "_off.png"),
                         TorvexArtwork::getImage (juce::String (bypass.icon) + "_on.png"), bypass.x, bypass.y);
     addAndMakeVisible (bypassSwitch);
-    controls.switches.add (&bypassSwitch);
+    controls.switches.push_back ({ ParameterId::bypass, &bypassSwitch });
     bypassSwitch.parameterLockEnabled = false;
     bypassSwitch.randomLockEnabled = false;
     bypassSwitch.randomLocked = true;
@@ -168,69 +159,58 @@ void QuillmereEQPluginWindow::buildControls()
 {
     using namespace WindowLayout;
 
-    TorvexKnob* const knobMembers[] = { &lowGainKnob, &lowFreqKnob, &lowMidGainKnob, &lowMidFreqKnob, &lowMidQKnob,
-                                        &highMidGainKnob, &highMidFreqKnob, &highMidQKnob, &highGainKnob,
-                                        &highFreqKnob, &outputKnob };
-    TorvexButton* const switchMembers[] = { &lowEnableSwitch, &lowMidEnableSwitch, &highMidEnableSwitch,
-                                            &highEnableSwitch, &softClipSwitch, &analogSwitch };
-    static_assert (std::size (knobMembers) == numKnobs && std::size (switchMembers) == numPanelSwitches);
-
-    for (auto* knob : knobMembers)
-        controls.knobs.add (knob);
-
-    for (auto* button : switchMembers)
-        controls.switches.add (button);
-
-    for (const auto& step : buildOrder)
+    for (const auto& place : panelControls)
     {
-        if (step.isSwitch)
+        auto& parameter = processor.parameterFor (place.parameter);
+        const juce::String art (place.art);
+
+        if (isSwitch (place.parameter))
         {
-            const auto& place = switchPlaces[step.index];
-            const auto plate = juce::String ("switch_") + place.plateColour;
-            auto& button = *switchMembers[step.index];
+            auto& button = *panelSwitches.add (std::make_unique<TorvexButton>());
+            controls.switches.push_back ({ place.parameter, &button });
             addAndMakeVisible (button);
-            button.setup (findParameter (processor, place.parameterName), TorvexArtwork::getImage (plate + "_off.png"),
-                          TorvexArtwork::getImage (plate + "_on.png"), place.x, place.y);
+            button.setup (&parameter, TorvexArtwork::getImage (art + "_off.png"), TorvexArtwork::getImage (art + "_on.png"),
+                          place.x, place.y);
         }
         else
         {
-            const auto& place = knobPlaces[step.index];
-            auto& knob = *knobMembers[step.index];
+            auto& knob = *panelKnobs.add (std::make_unique<TorvexKnob>());
+            controls.knobs.push_back ({ place.parameter, &knob });
             addAndMakeVisible (knob);
-            knob.setup (findParameter (processor, place.parameterName), TorvexArtwork::getImage (place.filmStrip),
-                        place.x, place.y);
+            knob.setup (&parameter, TorvexArtwork::getImage (art + ".png"), place.x, place.y);
         }
     }
 
     const auto padlock = TorvexArtwork::getLockImage();
 
-    for (auto* knob : knobs)
+    for (const auto& [id, knob] : controls.knobs)
     {
-        knob->displayMode = 4; // the user works by ear: no value is shown while turning
+        knob->displayMode = TorvexKnob::DisplayMode::none; // the user works by ear: no value is shown while turning
         knob->addListener (this);
-        knob->addActionListener (this);
         knob->bubblePlacement = 2;
         knob->bubbleAlpha = 0.95f;
         knob->imageScale = 2;
         knob->placeAt (knob->getX(), knob->getY(), knob->imageOffsetX, knob->labelX, knob->labelHeight);
         knob->bubbleOffsetX = 1.0f;
         knob->bubbleOffsetY = -8.0f;
-        knob->lockImage = padlock;
-        knob->lockIcon.setImage (padlock);
-        knob->lockIcon.setBounds (knobPadlock);
+        knob->setPadlock (padlock, knobPadlock);
         knob->editValueEnabled = false;
+        listenToLockChoices (*knob);
     }
 
-    for (auto* button : switches)
+    for (const auto& [id, button] : controls.switches)
     {
         button->addListener (this);
-        button->addActionListener (this);
         button->imageScale = 2;
         button->setBounds (button->getX(), button->getY(), button->imageWidth / 2, button->imageHeight / 2);
-        button->lockImage = padlock;
-        button->lockIcon.setImage (padlock);
-        button->lockIcon.setBounds (switchPadlock);
+        button->setPadlock (padlock, switchPadlock);
+        listenToLockChoices (*button);
     }
+}
+
+void QuillmereEQPluginWindow::listenToLockChoices (TorvexLockable& control)
+{
+    control.onLockChoice = [this] (const TorvexLockChoice& choice) { controls.handleLockChoice (choice, processor); };
 }
 
 void QuillmereEQPluginWindow::buildLabels()
@@ -247,18 +227,25 @@ void QuillmereEQPluginWindow::buildLabels()
         return label;
     };
 
-    for (const auto& place : WindowLayout::controlLabels)
+    const auto boundsOf = [this] (ParameterId parameter) -> juce::Rectangle<int>
     {
-        // the switch list starts with the bypass switch, then the panel switches in order
-        const auto control = place.underSwitch ? switches[place.index + 1]->getBounds() : knobs[place.index]->getBounds();
-        auto* label = controlLabels.add (makeLabel (place.text, labelUnder (control, place.underSwitch), juce::Font (16.0f)));
+        if (auto* knob = controls.findKnob (parameter))
+            return knob->getBounds();
+
+        return controls.findSwitch (parameter)->getBounds();
+    };
+
+    for (const auto& place : panelControls)
+    {
+        const auto bounds = labelUnder (boundsOf (place.parameter), isSwitch (place.parameter));
+        auto* label = controlLabels.add (makeLabel (place.label, bounds, juce::Font (16.0f)));
         label->setColour (juce::Label::textColourId, controlLabelColour);
         addAndMakeVisible (label);
     }
 
     for (const auto& title : WindowLayout::sectionTitles)
     {
-        const auto bounds = titleAbove (knobs[title.xFrom]->getBounds(), knobs[title.yFrom]->getBounds());
+        const auto bounds = titleAbove (boundsOf (title.xFrom), boundsOf (title.yFrom));
         auto* label = sectionTitles.add (makeLabel (title.text, bounds, juce::Font (18.0f, juce::Font::bold)));
         label->setColour (juce::Label::textColourId, findColour (juce::Label::textColourId));
         addAndMakeVisible (label);
@@ -274,7 +261,7 @@ void QuillmereEQPluginWindow::mouseDown (const juce::MouseEvent& event)
         showMenu (logoMenu, &logoMenuButton);
 
     // A click beside an open value editor closes it shortly.
-    for (auto* knob : knobs)
+    for (auto* knob : panelKnobs)
         if (knob->editBubble != nullptr && knob->editBubble->isVisible())
             knob->editBubble->startTimer (150);
 }
@@ -298,11 +285,8 @@ void QuillmereEQPluginWindow::timerCallback (int timerId)
 
 void QuillmereEQPluginWindow::refreshControls()
 {
-    for (auto* knob : knobs)
+    for (const auto& [id, knob] : controls.knobs)
     {
-        if (knob->parameter == nullptr)
-            continue;
-
         const auto value = (double) knob->parameter->getValue();
 
         if (knob->getValue() != value)
@@ -314,9 +298,8 @@ void QuillmereEQPluginWindow::refreshControls()
         }
     }
 
-    for (auto* button : switches)
-        if (button->parameter != nullptr)
-            button->setToggleState (button->parameter->getValue() > 0.5f, juce::dontSendNotification);
+    for (const auto& [id, button] : controls.switches)
+        button->setToggleState (button->parameter->getValue() > 0.5f, juce::dontSendNotification);
 }
 
 //==============================================================================
@@ -369,11 +352,6 @@ void QuillmereEQPluginWindow::changeListenerCallback (juce::ChangeBroadcaster* s
 
     presetActions.loadSelectedPreset();
     refreshControls();
-}
-
-void QuillmereEQPluginWindow::actionListenerCallback (const juce::String& message)
-{
-    controls.handleLockMessage (message, processor);
 }
 
 //==============================================================================

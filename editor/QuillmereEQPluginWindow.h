@@ -23,19 +23,18 @@ class QuillmereEQEditor;
     parameters (telling the host). Changes from elsewhere (automation, presets, a restored
     state, a paste) and scale changes reach the window through its 65 ms poll.
 
-    Where the work lives: the layout in WindowLayout.h, the menus in WindowMenus, the preset
-    buttons in PresetActions, locks and randomising in ControlLocks, the overlays in
-    AboutWindow and NotificationWindow.
+    Where the work lives: the layout in WindowLayout.h (each control named by its ParameterId),
+    the menus in WindowMenus, the preset buttons in PresetActions, locks and randomising in
+    ControlLocks, the overlays in AboutWindow and NotificationWindow. Tests reach the parts
+    through TestView (WindowTestView.h).
 */
 class QuillmereEQPluginWindow : public juce::Component,
-                                public juce::MultiTimer,
-                                public juce::Slider::Listener,
-                                public juce::Button::Listener,
-                                public juce::ChangeListener,
-                                public juce::ActionListener
+                                private juce::MultiTimer,
+                                private juce::Slider::Listener,
+                                private juce::Button::Listener,
+                                private juce::ChangeListener
 {
 public:
-    static constexpr int refreshTimerId = 0;
     static constexpr int refreshIntervalMilliseconds = 65;
 
     QuillmereEQPluginWindow (QuillmereEQ& processor, QuillmereEQEditor& editor);
@@ -43,13 +42,18 @@ public:
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+
+    class TestView;
+
+private:
+    static constexpr int refreshTimerId = 0;
+
     void timerCallback (int timerId) override;
     void sliderValueChanged (juce::Slider*) override;
     void sliderDragStarted (juce::Slider*) override;
     void sliderDragEnded (juce::Slider*) override;
     void buttonClicked (juce::Button*) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    void actionListenerCallback (const juce::String& message) override;
 
     /** Sets every control to its parameter's value, without telling anyone. */
     void refreshControls();
@@ -62,6 +66,14 @@ public:
 
     /** The news button: fills and shows the news panel and marks all news as seen. */
     void openNewsPanel();
+
+    void applyScale (double scale);
+    void buildTopBar();
+    void addTopButton (VennacordeTorvex::TorvexButton&, const char* icon, int x, int y, bool togglesOnClick = false);
+    void buildControls();
+    void listenToLockChoices (VennacordeTorvex::TorvexLockable&);
+    void buildLabels();
+    void showMenuAt (juce::PopupMenu&, juce::Button* owner);
 
     /** Opens a link of the maker's or of a news entry (never through a shell). */
     std::function<bool (const juce::String&)> openLink;
@@ -91,17 +103,13 @@ public:
     VennacordeTorvex::TorvexButton previousPresetButton, nextPresetButton, savePresetButton, deletePresetButton,
                                    randomiseButton, newsButton, moreButton, bypassSwitch;
 
-    VennacordeTorvex::TorvexKnob lowGainKnob, lowFreqKnob, lowMidGainKnob, lowMidFreqKnob, lowMidQKnob,
-                                 highMidGainKnob, highMidFreqKnob, highMidQKnob, highGainKnob, highFreqKnob, outputKnob;
+    /** The panel's knobs and switches, in the order WindowLayout lists them. */
+    juce::OwnedArray<VennacordeTorvex::TorvexKnob> panelKnobs;
+    juce::OwnedArray<VennacordeTorvex::TorvexButton> panelSwitches;
 
-    VennacordeTorvex::TorvexButton lowEnableSwitch, lowMidEnableSwitch, highMidEnableSwitch, highEnableSwitch,
-                                   softClipSwitch, analogSwitch;
-
-    /** The knobs in layout order and the switches (bypass first): the controls that take part
-        in locking, randomising and the poll. */
+    /** Every knob and switch with its parameter ID: the controls that take part in locking,
+        randomising and the poll. */
     ControlLocks controls;
-    const juce::Array<VennacordeTorvex::TorvexKnob*>& knobs = controls.knobs;
-    const juce::Array<VennacordeTorvex::TorvexButton*>& switches = controls.switches;
 
     juce::OwnedArray<juce::Label> controlLabels, sectionTitles;
 
@@ -111,15 +119,6 @@ public:
     QuillmereEQEditor& editor;
 
     PresetActions presetActions;
-
-private:
-    void applyScale (double scale);
-    void buildTopBar();
-    void addTopButton (VennacordeTorvex::TorvexButton&, const char* icon, int x, int y, bool togglesOnClick = false);
-    void buildControls();
-    void buildLabels();
-    void showMenuAt (juce::PopupMenu&, juce::Button* owner);
-    static juce::AudioProcessorParameter* findParameter (QuillmereEQ&, const juce::String& name);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (QuillmereEQPluginWindow)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereEQPluginWindow)

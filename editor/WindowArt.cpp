@@ -15,12 +15,15 @@ juce::StringArray getPictureFiles()
     using namespace WindowLayout;
     juce::StringArray files { "background.png", "lock.png" };
 
-    for (const auto& knob : knobPlaces)
-        files.addIfNotAlreadyThere (knob.filmStrip);
+    // the knobs' film strips first, then the switches' plates
+    for (const auto& place : panelControls)
+        if (! isSwitch (place.parameter))
+            files.addIfNotAlreadyThere (juce::String (place.art) + ".png");
 
-    for (const auto& place : switchPlaces)
-        for (auto* state : { "_off.png", "_on.png" })
-            files.addIfNotAlreadyThere (juce::String ("switch_") + place.plateColour + state);
+    for (const auto& place : panelControls)
+        if (isSwitch (place.parameter))
+            for (auto* state : { "_off.png", "_on.png" })
+                files.addIfNotAlreadyThere (juce::String (place.art) + state);
 
     for (const auto& button : { previousPreset, nextPreset, savePreset, deletePreset, randomise, news, more, bypass })
         for (auto* state : { "_off.png", "_on.png" })

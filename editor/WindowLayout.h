@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "QuillmereParameters.h"
 
-#include <iterator>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 /*  Where everything of the main window stands, in its 720 x 346 design space. The art is made
     at twice that size and drawn at half its pixel size, so every position here holds at any
@@ -12,85 +12,45 @@ namespace WindowLayout
     inline constexpr int width = 720;
     inline constexpr int height = 346;
 
-    /** A knob: its parameter, film strip and top-left corner (its size is half the strip's
-        frame: 75 for the gains, 61 for frequency and Q, 84 for the output). */
-    struct KnobPlace
+    /** Whether a parameter's control is a switch (an on/off parameter) rather than a knob. */
+    constexpr bool isSwitch (ParameterId parameter)
     {
-        const char* parameterName;
-        const char* filmStrip;
+        return getParameterInfo (parameter).mapping == ParameterInfo::Mapping::toggle;
+    }
+
+    /** A control on the panel: the parameter it stands for, its art, its top-left corner and the
+        text under it. A knob's art is its film strip ("<art>.png"; the knob is half the strip's
+        frame: 75 for the gains, 61 for frequency and Q, 84 for the output), a switch's its
+        plate ("<art>_off.png" and "<art>_on.png"). */
+    struct ControlPlace
+    {
+        ParameterId parameter;
+        const char* art;
         int x, y;
+        const char* label;
     };
 
-    /** The knobs in the window's order: band by band, gain first, the output knob last. */
-    inline constexpr KnobPlace knobPlaces[] = {
-        { "Low Gain",     "knob_large_green.png",  43,  170 },
-        { "Low Freq",     "knob_small_green.png",  50,  86 },
-        { "LowMid Gain",  "knob_large_red.png",    180, 170 },
-        { "LowMid Freq",  "knob_small_red.png",    158, 86 },
-        { "LowMid Q",     "knob_small_red.png",    218, 86 },
-        { "HighMid Gain", "knob_large_orange.png", 320, 170 },
-        { "HighMid Freq", "knob_small_orange.png", 296, 86 },
-        { "HighMid Q",    "knob_small_orange.png", 355, 86 },
-        { "High Gain",    "knob_large_blue.png",   458, 170 },
-        { "High Freq",    "knob_small_blue.png",   464, 86 },
-        { "Output",       "knob_master.png",       595, 89 },
-    };
-
-    inline constexpr int numKnobs = (int) std::size (knobPlaces);
-    enum KnobIndex { lowGain, lowFreq, lowMidGain, lowMidFreq, lowMidQ, highMidGain, highMidFreq, highMidQ,
-                     highGain, highFreq, outputGain };
-
-    /** A panel switch: its parameter, plate colour ("switch_<colour>_off/on.png") and corner. */
-    struct SwitchPlace
-    {
-        const char* parameterName;
-        const char* plateColour;
-        int x, y;
-    };
-
-    inline constexpr SwitchPlace switchPlaces[] = {
-        { "Low Enable",     "green",  48,  276 },
-        { "LowMid Enable",  "red",    185, 276 },
-        { "HighMid Enable", "orange", 324, 276 },
-        { "High Enable",    "blue",   463, 276 },
-        { "Soft Clip",      "cream",  605, 208 },
-        { "Analog",         "cream",  605, 276 },
-    };
-
-    inline constexpr int numPanelSwitches = (int) std::size (switchPlaces);
-    enum SwitchIndex { lowEnable, lowMidEnable, highMidEnable, highEnable, softClip, analog };
-
-    /** The order the controls are added in, section by section, which is also their stacking
-        order: a knob index, or a switch index when `isSwitch`. */
-    struct BuildStep
-    {
-        bool isSwitch;
-        int index;
-    };
-
-    inline constexpr BuildStep buildOrder[] = {
-        { false, lowGain }, { false, lowFreq }, { true, lowEnable },
-        { false, lowMidGain }, { false, lowMidFreq }, { false, lowMidQ }, { true, lowMidEnable },
-        { false, highMidGain }, { false, highMidFreq }, { false, highMidQ }, { true, highMidEnable },
-        { false, highGain }, { false, highFreq }, { true, highEnable },
-        { false, outputGain }, { true, softClip }, { true, analog },
-    };
-
-    /** A text under a control, centred on it and 20 pixels wider. */
-    struct ControlLabel
-    {
-        const char* text;
-        bool underSwitch;
-        int index;
-    };
-
-    inline constexpr ControlLabel controlLabels[] = {
-        { "GAIN", false, lowGain },         { "FREQ", false, lowFreq },         { "IN / OUT", true, lowEnable },
-        { "GAIN", false, lowMidGain },      { "FREQ", false, lowMidFreq },      { "Q", false, lowMidQ },
-        { "IN / OUT", true, lowMidEnable }, { "GAIN", false, highMidGain },     { "FREQ", false, highMidFreq },
-        { "Q", false, highMidQ },           { "IN / OUT", true, highMidEnable }, { "GAIN", false, highGain },
-        { "FREQ", false, highFreq },        { "IN / OUT", true, highEnable },   { "OUTPUT", false, outputGain },
-        { "ANALOG", true, analog },         { "SOFT CLIP", true, softClip },
+    /** The panel's controls section by section: the order they are added in, which is also
+        their stacking order. Knobs and switches each keep this order when they are locked,
+        randomised and named in the lock lists. */
+    inline constexpr ControlPlace panelControls[] = {
+        { ParameterId::lowGain,       "knob_large_green",  43,  170, "GAIN" },
+        { ParameterId::lowFreq,       "knob_small_green",  50,  86,  "FREQ" },
+        { ParameterId::lowEnable,     "switch_green",      48,  276, "IN / OUT" },
+        { ParameterId::lowMidGain,    "knob_large_red",    180, 170, "GAIN" },
+        { ParameterId::lowMidFreq,    "knob_small_red",    158, 86,  "FREQ" },
+        { ParameterId::lowMidQ,       "knob_small_red",    218, 86,  "Q" },
+        { ParameterId::lowMidEnable,  "switch_red",        185, 276, "IN / OUT" },
+        { ParameterId::highMidGain,   "knob_large_orange", 320, 170, "GAIN" },
+        { ParameterId::highMidFreq,   "knob_small_orange", 296, 86,  "FREQ" },
+        { ParameterId::highMidQ,      "knob_small_orange", 355, 86,  "Q" },
+        { ParameterId::highMidEnable, "switch_orange",     324, 276, "IN / OUT" },
+        { ParameterId::highGain,      "knob_large_blue",   458, 170, "GAIN" },
+        { ParameterId::highFreq,      "knob_small_blue",   464, 86,  "FREQ" },
+        { ParameterId::highEnable,    "switch_blue",       463, 276, "IN / OUT" },
+        { ParameterId::output,        "knob_master",       595, 89,  "OUTPUT" },
+        { ParameterId::softClip,      "switch_cream",      605, 208, "SOFT CLIP" },
+        { ParameterId::analog,        "switch_cream",      605, 276, "ANALOG" },
     };
 
     /** A section title, on one row above the panels: centred on the knob `xFrom`, 130 pixels
@@ -98,12 +58,15 @@ namespace WindowLayout
     struct SectionTitle
     {
         const char* text;
-        int xFrom, yFrom;
+        ParameterId xFrom, yFrom;
     };
 
     inline constexpr SectionTitle sectionTitles[] = {
-        { "LF", lowGain, lowGain },         { "LMF", lowMidGain, lowMidGain }, { "HMF", highMidGain, highMidGain },
-        { "HF", highGain, highGain },       { "MASTER", outputGain, highGain },
+        { "LF",     ParameterId::lowGain,     ParameterId::lowGain },
+        { "LMF",    ParameterId::lowMidGain,  ParameterId::lowMidGain },
+        { "HMF",    ParameterId::highMidGain, ParameterId::highMidGain },
+        { "HF",     ParameterId::highGain,    ParameterId::highGain },
+        { "MASTER", ParameterId::output,      ParameterId::highGain },
     };
 
     /** Bounds of a label under a control (8 pixels into a knob's box, 1 into a switch's). */

@@ -28,14 +28,13 @@ namespace
             parent.addAndMakeVisible (switchButton);
             parent.addAndMakeVisible (momentary);
             switchButton.addListener (&counter);
-            switchButton.addActionListener (&recorder);
+            lockChoices.listenTo (switchButton);
         }
 
         ~ButtonFixture() override
         {
             switchButton.removeListener (&counter);
             momentary.removeListener (&counter);
-            switchButton.removeActionListener (&recorder);
         }
 
         juce::Colour centreColour (TorvexButton& button)
@@ -51,7 +50,7 @@ namespace
         juce::Component parent;
         TorvexButton switchButton, momentary;
         ClickCounter counter;
-        ActionRecorder recorder;
+        LockChoiceRecorder lockChoices;
     };
 }
 
@@ -192,7 +191,7 @@ TEST_F (ButtonFixture, ReturnKeyDoesNotClick)
     EXPECT_EQ (counter.clicks, 0);
 }
 
-TEST_F (ButtonFixture, LockMenuAndItsMessages)
+TEST_F (ButtonFixture, LockMenuAndItsChoices)
 {
     switchButton.rebuildMenu();
     EXPECT_EQ (describe (switchButton.menu),
@@ -211,10 +210,9 @@ TEST_F (ButtonFixture, LockMenuAndItsMessages)
 
     EXPECT_FALSE (switchButton.parameterLocked || switchButton.lockIcon.isVisible() || switchButton.randomLocked);
 
-    ASSERT_TRUE (pumpUntil ([&] { return recorder.messages.size() == 8; }));
-    EXPECT_EQ (recorder.messages.joinIntoString (","),
-               "LockParameterUpdate,LockRandomUpdate,LockParameterAll,unLockParameterAll,"
-               "LockRandomAll,unLockRandomAll,LockParameterUpdate,LockRandomUpdate");
+    EXPECT_EQ (lockChoices.choices.joinIntoString (","),
+               "parameter this,random this,parameter lock all,parameter unlock all,"
+               "random lock all,random unlock all,parameter this,random this");
 
     // the bypass switch of the window: parameter lock off, random-locked for good
     switchButton.parameterLockEnabled = false;

@@ -97,7 +97,7 @@ TEST (Artwork, ControlsDrawTheirArtPixelForPixelAtDoubleScale)
             strip.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt() | 0xff000000u));
 
     TorvexKnob knob;
-    knob.displayMode = 4;
+    knob.displayMode = TorvexKnob::DisplayMode::none;
     knob.imageScale = 2;
     knob.setup (nullptr, strip, 0, 0);
     knob.setValue (1.0, juce::dontSendNotification);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TorvexLockMenu.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -125,6 +127,34 @@ struct ActionRecorder : public juce::ActionListener
 {
     void actionListenerCallback (const juce::String& message) override    { messages.add (message); }
     juce::StringArray messages;
+};
+
+/** A lock choice in words: "parameter this", "random lock all", "parameter unlock all". */
+inline juce::String describe (const VennacordeTorvex::TorvexLockChoice& choice)
+{
+    using Scope = VennacordeTorvex::TorvexLockChoice::Scope;
+    const juce::String lock = choice.lock == VennacordeTorvex::TorvexLock::parameter ? "parameter" : "random";
+
+    switch (choice.scope)
+    {
+        case Scope::thisControl:    return lock + " this";
+        case Scope::lockAll:        return lock + " lock all";
+        case Scope::unlockAll:      return lock + " unlock all";
+    }
+
+    return lock + " ?";
+}
+
+/** Collects the lock choices a control reports, in words. */
+struct LockChoiceRecorder
+{
+    template <typename Control>
+    void listenTo (Control& control)
+    {
+        control.onLockChoice = [this] (const VennacordeTorvex::TorvexLockChoice& choice) { choices.add (describe (choice)); };
+    }
+
+    juce::StringArray choices;
 };
 
 /** Counts change messages. */

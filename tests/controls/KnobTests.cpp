@@ -35,11 +35,12 @@ namespace
         KnobFixture()
         {
             parent.setSize (400, 300);
-            knob.displayMode = 4;
+            knob.displayMode = TorvexKnob::DisplayMode::none;
             knob.setup (parameter.get(), numberedStrip (10), 40, 50);
             parent.addAndMakeVisible (knob);
             knob.bubbleParent = &parent;
             knob.addActionListener (&recorder);
+            lockChoices.listenTo (knob);
         }
 
         ~KnobFixture() override
@@ -53,6 +54,7 @@ namespace
         juce::Component parent;
         TorvexKnob knob { "knob" };
         ActionRecorder recorder;
+        LockChoiceRecorder lockChoices;
     };
 }
 
@@ -75,7 +77,7 @@ TEST (KnobFrames, FrameIndexCoversBothEndsOfTheStrip)
     for (const auto& c : cases)
     {
         TorvexKnob knob;
-        knob.displayMode = 4;
+        knob.displayMode = TorvexKnob::DisplayMode::none;
         knob.imageScale = c.imageScale;
         knob.setup (nullptr, numberedStrip (20, c.extraRows), 0, 0);
 
@@ -96,7 +98,7 @@ TEST (KnobFrames, FrameIndexCoversBothEndsOfTheStrip)
 TEST (KnobFrames, NoStripPaintsNothingAndUnboundKnobSaysNa)
 {
     TorvexKnob knob;
-    knob.displayMode = 4;
+    knob.displayMode = TorvexKnob::DisplayMode::none;
     knob.setup (nullptr, {}, 3, 4);
     knob.setBounds (0, 0, 30, 30);
 
@@ -168,31 +170,38 @@ TEST_F (KnobFixture, LockMenuIconsAreHalfSizeForSharpness)
     EXPECT_EQ (knob.lockImage.getWidth(), 26);
 }
 
-TEST_F (KnobFixture, MenuChoicesChangeStateAndSendMessages)
+TEST_F (KnobFixture, MenuChoicesChangeStateAndReportThem)
 {
-    struct Case { int id; const char* message; bool parameterLocked, iconVisible, randomLocked; int midiState; };
+    struct Case { int id; const char* lockChoice; const char* message; bool parameterLocked, iconVisible, randomLocked; int midiState; };
 
     // applied in order: each row starts from the state the previous one left
     const Case cases[] = {
-        { 5,  "LockParameterUpdate", true,  true,  false, 0 },
-        { 1,  "LockRandomUpdate",    true,  true,  true,  0 },
-        { 7,  "LockParameterAll",    true,  true,  true,  0 },
-        { 8,  "unLockParameterAll",  true,  true,  true,  0 },
-        { 3,  "LockRandomAll",       true,  true,  true,  0 },
-        { 4,  "unLockRandomAll",     true,  true,  true,  0 },
-        { 6,  "LockParameterUpdate", false, false, true,  0 },
-        { 2,  "LockRandomUpdate",    false, false, false, 0 },
-        { 9,  "midiLearning",        false, false, false, 1 },
-        { 10, "midiLearnCancel",     false, false, false, 0 },
-        { 11, "removeMidiLearned",   false, false, false, 0 },
+        { 5,  "parameter this",       "",                  true,  true,  false, 0 },
+        { 1,  "random this",          "",                  true,  true,  true,  0 },
+        { 7,  "parameter lock all",   "",                  true,  true,  true,  0 },
+        { 8,  "parameter unlock all", "",                  true,  true,  true,  0 },
+        { 3,  "random lock all",      "",                  true,  true,  true,  0 },
+        { 4,  "random unlock all",    "",                  true,  true,  true,  0 },
+        { 6,  "parameter this",       "",                  false, false, true,  0 },
+        { 2,  "random this",          "",                  false, false, false, 0 },
+        { 9,  "",                     "midiLearning",      false, false, false, 1 },
+        { 10, "",                     "midiLearnCancel",   false, false, false, 0 },
+        { 11, "",                     "removeMidiLearned", false, false, false, 0 },
     };
 
-    juce::StringArray expected;
+    juce::StringArray expectedChoices, expectedMessages;
 
     for (const auto& c : cases)
     {
         knob.handleMenuResult (c.id);
-        expected.add (c.message);
+        EXPECT_EQ (lockChoices.choices.size(), expectedChoices.size() + (*c.lockChoice != 0 ? 1 : 0)) << c.id << ": reported at once";
+
+        if (*c.lockChoice != 0)
+            expectedChoices.add (c.lockChoice);
+
+        if (*c.message != 0)
+            expectedMessages.add (c.message);
+
         EXPECT_EQ (knob.parameterLocked, c.parameterLocked) << c.id;
         EXPECT_EQ (knob.lockIcon.isVisible(), c.iconVisible) << c.id;
         EXPECT_EQ (knob.randomLocked, c.randomLocked) << c.id;
@@ -200,20 +209,22 @@ TEST_F (KnobFixture, MenuChoicesChangeStateAndSendMessages)
     }
 
     EXPECT_TRUE (knob.midiLearnRemoved);
-    ASSERT_TRUE (pumpUntil ([&] { return recorder.messages.size() == expected.size(); }));
-    EXPECT_EQ (recorder.messages, expected);
+    EXPECT_EQ (lockChoices.choices, expectedChoices);
+    ASSERT_TRUE (pumpUntil ([&] { return recorder.messages.size() == expectedMessages.size(); }));
+    EXPECT_EQ (recorder.messages, expectedMessages);
 
     // without the features, lock choices still report but change nothing
     knob.parameterLockEnabled = knob.randomLockEnabled = false;
     knob.handleMenuResult (5);
     knob.handleMenuResult (1);
     EXPECT_FALSE (knob.parameterLocked || knob.randomLocked || knob.lockIcon.isVisible());
+    EXPECT_EQ (lockChoices.choices.size(), expectedChoices.size() + 2);
 }
 
-TEST_F (KnobFixture, ModeThreeOffersNoMenuAndRightClickDoesNothing)
+TEST_F (KnobFixture, NoDisplayWithoutMenuOffersNoMenuAndRightClickDoesNothing)
 {
     TorvexKnob silent;
-    silent.displayMode = 3;
+    silent.displayMode = TorvexKnob::DisplayMode::noneWithoutMenu;
     silent.setup (parameter.get(), numberedStrip (10), 0, 0);
     parent.addAndMakeVisible (silent);
 
@@ -350,7 +361,7 @@ TEST_F (KnobFixture, ShiftClickOpensTheEditorWithoutDragging)
 TEST_F (KnobFixture, NoValueEditorWithoutAParameter)
 {
     TorvexKnob unbound;
-    unbound.displayMode = 4;
+    unbound.displayMode = TorvexKnob::DisplayMode::none;
     unbound.setup (nullptr, numberedStrip (10), 0, 0);
     unbound.bubbleParent = &parent;
     unbound.editValueEnabled = true;
@@ -402,7 +413,7 @@ TEST_F (KnobFixture, TypedValuesReachTheParameterFiniteAndWithinRange)
             lax.addListener (&host);
 
             TorvexKnob typed ("typed");
-            typed.displayMode = throughLabel ? 0 : 4;
+            typed.displayMode = throughLabel ? TorvexKnob::DisplayMode::valueLabel : TorvexKnob::DisplayMode::none;
             typed.setup (&lax, numberedStrip (10), 100, 100);
             typed.bubbleParent = &parent;
             typed.addListener (&window);
@@ -443,7 +454,7 @@ TEST_F (KnobFixture, TypedValuesReachTheParameterFiniteAndWithinRange)
 
 TEST_F (KnobFixture, FirstWheelStepKeepsTheFadingBubbleUntilTheMouseLeaves)
 {
-    knob.displayMode = 2;
+    knob.displayMode = TorvexKnob::DisplayMode::fadingBubble;
     knob.placeAt (40, 50, 0.0f, 0.0f, 0.0f);
 
     knob.mouseWheelMove (mouseEvent (knob, {}), wheel (0.0f, 0.5f));
@@ -464,9 +475,9 @@ TEST_F (KnobFixture, FirstWheelStepKeepsTheFadingBubbleUntilTheMouseLeaves)
     ASSERT_TRUE (pumpUntil ([&] { return knob.valueBubble->getAlpha() == 0.0f; }));
 }
 
-TEST_F (KnobFixture, DraggingInModeTwoShowsTheValueUnderTheKnob)
+TEST_F (KnobFixture, DraggingShowsTheFadingBubbleUnderTheKnob)
 {
-    knob.displayMode = 2;
+    knob.displayMode = TorvexKnob::DisplayMode::fadingBubble;
     knob.bubbleOffsetX = 1.0f;
     knob.bubbleOffsetY = -8.0f;
 
@@ -483,9 +494,9 @@ TEST_F (KnobFixture, DraggingInModeTwoShowsTheValueUnderTheKnob)
     EXPECT_TRUE (knob.valueBubble->isTimerRunning());
 }
 
-TEST_F (KnobFixture, PopupBubbleInModeOne)
+TEST_F (KnobFixture, PopupBubbleFromThePressUntilShortlyAfterTheRelease)
 {
-    knob.displayMode = 1;
+    knob.displayMode = TorvexKnob::DisplayMode::popupBubble;
     knob.mouseDown (mouseEvent (knob, left));
     ASSERT_NE (knob.popupDisplay, nullptr);
     EXPECT_EQ (knob.popupDisplay->getParentComponent(), &parent);
@@ -495,10 +506,10 @@ TEST_F (KnobFixture, PopupBubbleInModeOne)
     ASSERT_TRUE (pumpUntil ([&] { return knob.popupDisplay == nullptr; })) << "the popup deletes itself";
 }
 
-TEST_F (KnobFixture, ValueLabelInModeZero)
+TEST_F (KnobFixture, ValueLabelUnderTheKnob)
 {
     TorvexKnob labelled ("labelled");
-    labelled.displayMode = 0;
+    labelled.displayMode = TorvexKnob::DisplayMode::valueLabel;
     labelled.setup (parameter.get(), numberedStrip (20), 10, 10);
     parent.addAndMakeVisible (labelled);
 
@@ -539,7 +550,7 @@ TEST_F (KnobFixture, EnteringTheKnobAnnouncesIt)
 TEST_F (KnobFixture, DeletedKnobWithOpenBubblesLeavesTheParentClean)
 {
     auto temporary = std::make_unique<TorvexKnob>();
-    temporary->displayMode = 2;
+    temporary->displayMode = TorvexKnob::DisplayMode::fadingBubble;
     temporary->setup (parameter.get(), numberedStrip (10), 0, 0);
     temporary->bubbleParent = &parent;
     parent.addAndMakeVisible (*temporary);

@@ -9,6 +9,7 @@
 
 using namespace VennacordeTorvex;
 using namespace ControlsTest;
+using EditorTest::TopButton;
 
 namespace
 {
@@ -77,9 +78,9 @@ namespace
             waitForTick();
 
             // lit as while pressed; the poll leaves momentary buttons alone
-            window->nextPresetButton.setToggleState (true, juce::dontSendNotification);
-            window->randomiseButton.setToggleState (true, juce::dontSendNotification);
-            window->newsBadge.amount = 3;
+            view().button (TopButton::nextPreset).setToggleState (true, juce::dontSendNotification);
+            view().button (TopButton::randomise).setToggleState (true, juce::dontSendNotification);
+            view().newsBadge().amount = 3;
         }
 
         /** The parts of the editor that something other than the background picture draws,
@@ -89,7 +90,7 @@ namespace
             juce::RectangleList<int> covered;
 
             for (auto* child : window->getChildren())
-                if (child != &window->background && child->isVisible())
+                if (child != &view().background() && child->isVisible())
                     covered.add (child->getBoundsInParent().expanded (1));
 
             covered.add (editor->getResizer()->getBounds().expanded (1));
@@ -102,10 +103,10 @@ TEST_F (ContactSheet, EveryControlInEveryState)
 {
     openWindowInEveryState();
     ASSERT_NE (window, nullptr);
-    EXPECT_TRUE (window->lowMidGainKnob.lockIcon.isVisible() && window->lowMidEnableSwitch.lockIcon.isVisible());
-    EXPECT_EQ (window->presetMenu.nameLabel.getText(), "Init");
+    EXPECT_TRUE (view().knob (ParameterId::lowMidGain).lockIcon.isVisible() && view().switchFor (ParameterId::lowMidEnable).lockIcon.isVisible());
+    EXPECT_EQ (view().presetMenu().nameLabel.getText(), "Init");
 
-    auto& lf = window->lookAndFeel->lookAndFeel;
+    auto& lf = view().lookAndFeel();
 
     juce::Image sheet (juce::Image::ARGB, 1480, 1600, true);
     juce::Graphics g (sheet);
@@ -152,7 +153,7 @@ TEST_F (ContactSheet, EveryControlInEveryState)
 
     auto gain = makeGainParameter();
     TorvexKnob knob;
-    knob.displayMode = 2;
+    knob.displayMode = TorvexKnob::DisplayMode::fadingBubble;
     knob.imageScale = 2;
     knob.bubbleParent = &states;
     knob.setup (gain.get(), TorvexArtwork::getImage ("knob_large_red.png"), 20, 10);
@@ -163,7 +164,7 @@ TEST_F (ContactSheet, EveryControlInEveryState)
     knob.valueBubble->animator.cancelAllAnimations (true);
 
     TorvexKnob editKnob;
-    editKnob.displayMode = 4;
+    editKnob.displayMode = TorvexKnob::DisplayMode::none;
     editKnob.imageScale = 2;
     editKnob.bubbleParent = &states;
     editKnob.setup (gain.get(), TorvexArtwork::getImage ("knob_small_blue.png"), 130, 10);
@@ -219,8 +220,8 @@ TEST_F (ContactSheet, EveryControlInEveryState)
 
     ASSERT_NE (lockSubmenu, nullptr);
     const auto lockMenu = renderMenu (lf, *lockSubmenu, 170, -1);
-    window->presetMenu.rescan (false);
-    const auto presetMenu = renderMenu (lf, window->presetMenu.menu, 180, 1);
+    view().presetMenu().rescan (false);
+    const auto presetMenu = renderMenu (lf, view().presetMenu().menu, 180, 1);
 
     int menuX = 20;
 

@@ -33,8 +33,8 @@ TEST_F (WindowFixture, OpeningAndClosingWhileAudioRunsIsClean)
     for (int i = 0; i < 50; ++i)
     {
         openEditor();
-        window->lowGainKnob.setValue ((i % 10) / 10.0, juce::sendNotificationSync);
-        window->analogSwitch.triggerClick();
+        view().knob (ParameterId::lowGain).setValue ((i % 10) / 10.0, juce::sendNotificationSync);
+        view().switchFor (ParameterId::analog).triggerClick();
         pumpMessages (5);
         closeEditor();
     }

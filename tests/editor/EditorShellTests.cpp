@@ -32,7 +32,7 @@ TEST_F (WindowFixture, EditorSizeFollowsTheScaleWhileTheLayoutStaysInDesignSpace
         EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (c.width, c.height)) << c.scale;
         EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (720, 346)) << "the window itself is never resized";
         EXPECT_EQ (window->getTransform(), juce::AffineTransform::scale ((float) c.scale)) << c.scale;
-        EXPECT_EQ (window->lowGainKnob.getBounds(), juce::Rectangle<int> (43, 170, 75, 75)) << c.scale;
+        EXPECT_EQ (view().knob (ParameterId::lowGain).getBounds(), juce::Rectangle<int> (43, 170, 75, 75)) << c.scale;
         EXPECT_EQ (editor->getResizer()->getBounds(), juce::Rectangle<int> (c.width - 18, c.height - 18, 18, 18));
     }
 }
@@ -142,10 +142,10 @@ TEST_F (WindowFixture, WindowSizeMenuWritesAtOnceEvenWhenNothingChanges)
                            Case { WindowMenus::smallWindow, 0.75, 540 } })
     {
         deleteSettings (documents);
-        window->menuResultCallback (c.item, &window->moreButton);
+        view().chooseMenuItem (c.item, &view().button (TopButton::more));
         EXPECT_DOUBLE_EQ (storedWindowSize (documents).getDoubleValue(), c.scale) << c.item;
         ASSERT_TRUE (pumpUntil ([&] { return editor->getWidth() == c.width; })) << c.item;
-        EXPECT_EQ (window->currentScale, c.scale);
+        EXPECT_EQ (view().currentScale(), c.scale);
     }
 }
 

@@ -7,9 +7,13 @@
 #include "QuillmereEQPluginWindow.h"
 #include "TorvexArtwork.h"
 #include "TorvexLockMenu.h"
+#include "WindowTestView.h"
 
 namespace EditorTest
 {
+
+using WindowView = QuillmereEQPluginWindow::TestView;
+using TopButton = WindowView::TopButton;
 
 /** Lets the processor make the real window, as the plug-in's factory does. */
 inline void installEditorMaker()
@@ -58,14 +62,21 @@ protected:
         ASSERT_NE (editor, nullptr);
         window = editor->getPluginWindow();
 
-        window->showMenu = [this] (juce::PopupMenu& menu, juce::Button* owner)
+        view().showMenu() = [this] (juce::PopupMenu& menu, juce::Button* owner)
         {
             shownMenus.add (ControlsTest::describe (menu));
             menuOwners.add (owner);
         };
 
-        defaultOpenLink = window->openLink;
-        window->openLink = [this] (const juce::String& link) { openedLinks.add (link); return true; };
+        defaultOpenLink = view().openLink();
+        view().openLink() = [this] (const juce::String& link) { openedLinks.add (link); return true; };
+    }
+
+    /** The open window's parts. */
+    WindowView view() const
+    {
+        jassert (window != nullptr);
+        return WindowView (*window);
     }
 
     void closeEditor()

@@ -17,15 +17,15 @@ namespace
             writePreset ("User/Mine.vcp", 0.3f);
             writePreset ("Bright.vcp", 0.4f);
             openEditor();
-            realAskQuestion = window->presetActions.askQuestion;
+            realAskQuestion = view().presetActions().askQuestion;
 
-            window->presetActions.chooseFile = [this] (const PresetActions::FileRequest& request, PresetActions::FileAnswer answer)
+            view().presetActions().chooseFile = [this] (const PresetActions::FileRequest& request, PresetActions::FileAnswer answer)
             {
                 fileRequests.add (request);
                 pendingFileAnswer = std::move (answer);
             };
 
-            window->presetActions.askQuestion = [this] (const PresetActions::Question& question, PresetActions::QuestionAnswer answer)
+            view().presetActions().askQuestion = [this] (const PresetActions::Question& question, PresetActions::QuestionAnswer answer)
             {
                 questions.add (question.title + ": " + question.message);
                 pendingQuestionAnswer = std::move (answer);
@@ -49,7 +49,7 @@ namespace
             if (! file.existsAsFile())
                 writePreset (relativePath, 0.3f);
 
-            auto& menu = window->presetMenu;
+            auto& menu = view().presetMenu();
             menu.rescan (false);
             menu.selectItem (menu.presetPaths.indexOf (file.getFullPathName()) + 1);
             ASSERT_TRUE (pumpUntil ([&] { return processor->currentPreset.get() == file.getFullPathName(); }));
@@ -91,16 +91,16 @@ namespace
 
 TEST_F (PresetWindow, PreviousAndNextStepThroughTheMenuWrapAroundAndHonourLocks)
 {
-    auto& menu = window->presetMenu;
+    auto& menu = view().presetMenu();
     ASSERT_EQ (menu.nextItemId, 5) << "A, B, Mine, Bright";
 
     struct Step { juce::Button* button; int item; float lowGain; };
     const Step steps[] = {
-        { &window->nextPresetButton, 2, 0.2f },      // "Init" shows as item 1
-        { &window->nextPresetButton, 3, 0.3f },
-        { &window->nextPresetButton, 4, 0.4f },
-        { &window->nextPresetButton, 1, 0.1f },      // wraps to the first
-        { &window->previousPresetButton, 4, 0.4f },  // and back to the last
+        { &view().button (TopButton::nextPreset),     2, 0.2f },    // "Init" shows as item 1
+        { &view().button (TopButton::nextPreset),     3, 0.3f },
+        { &view().button (TopButton::nextPreset),     4, 0.4f },
+        { &view().button (TopButton::nextPreset),     1, 0.1f },    // wraps to the first
+        { &view().button (TopButton::previousPreset), 4, 0.4f },    // and back to the last
     };
 
     for (const auto& step : steps)
@@ -112,14 +112,14 @@ TEST_F (PresetWindow, PreviousAndNextStepThroughTheMenuWrapAroundAndHonourLocks)
     }
 
     // The knobs follow the load at once, without waiting for the poll.
-    EXPECT_NEAR (window->outputKnob.getValue(), 0.4, 1.0e-6);
+    EXPECT_NEAR (view().knob (ParameterId::output).getValue(), 0.4, 1.0e-6);
 
     // A locked parameter keeps its value, the others change; the power switch never does.
-    window->lowGainKnob.handleMenuResult (VennacordeTorvex::TorvexLockMenu::parameterLock);
+    view().knob (ParameterId::lowGain).handleMenuResult (VennacordeTorvex::TorvexLockMenu::parameterLock);
     ASSERT_TRUE (pumpUntil ([&] { return processor->parameterLockList.get().contains ("Low Gain"); }));
     parameter ("Bypass").setValueNotifyingHost (1.0f);
 
-    window->nextPresetButton.triggerClick();
+    view().button (TopButton::nextPreset).triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return menu.currentItemId == 1 && std::abs (parameter ("Output").getValue() - 0.1f) < 1.0e-6f; }));
     EXPECT_NEAR (parameter ("Low Gain").getValue(), 0.4f, 1.0e-6f);
     EXPECT_EQ (parameter ("Bypass").getValue(), 1.0f);
@@ -128,9 +128,9 @@ TEST_F (PresetWindow, PreviousAndNextStepThroughTheMenuWrapAroundAndHonourLocks)
 TEST_F (PresetWindow, SaveStartsFromTheRightFileAndWritesAPresetTheMenuShows)
 {
     // A user preset is current: the dialog proposes that very file and warns before overwriting.
-    window->presetMenu.selectItem (3);
+    view().presetMenu().selectItem (3);
     ASSERT_TRUE (pumpUntil ([&] { return processor->currentPreset.get().endsWith ("Mine.vcp"); }));
-    window->savePresetButton.triggerClick();
+    view().button (TopButton::savePreset).triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return fileRequests.size() == 1; }));
     EXPECT_EQ (fileRequests[0].title, "Save Preset");
     EXPECT_EQ (fileRequests[0].filter, "*.vcp");
@@ -145,13 +145,13 @@ TEST_F (PresetWindow, SaveStartsFromTheRightFileAndWritesAPresetTheMenuShows)
     ASSERT_TRUE (saved.existsAsFile());
     EXPECT_TRUE (saved.loadFileAsString().contains ("HighGain=\"0.625\""));
     EXPECT_EQ (processor->currentPreset.get(), saved.getFullPathName());
-    EXPECT_EQ (window->presetMenu.nameLabel.getText(), "Shiny");
-    EXPECT_EQ (window->presetMenu.presetPaths[window->presetMenu.currentItemId - 1], saved.getFullPathName());
+    EXPECT_EQ (view().presetMenu().nameLabel.getText(), "Shiny");
+    EXPECT_EQ (view().presetMenu().presetPaths[view().presetMenu().currentItemId - 1], saved.getFullPathName());
 
     // A factory preset is current: the dialog proposes its name in the user folder.
-    window->presetMenu.selectItem (1);
+    view().presetMenu().selectItem (1);
     ASSERT_TRUE (pumpUntil ([&] { return processor->currentPreset.get().endsWith ("A.vcp"); }));
-    window->savePresetButton.triggerClick();
+    view().button (TopButton::savePreset).triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return fileRequests.size() == 2; }));
     EXPECT_EQ (fileRequests.getLast().startFile, presets().getChildFile ("User/A.vcp"));
 
@@ -160,7 +160,7 @@ TEST_F (PresetWindow, SaveStartsFromTheRightFileAndWritesAPresetTheMenuShows)
     EXPECT_TRUE (presets().getChildFile ("User/Loud.VCP").existsAsFile());
     EXPECT_FALSE (presets().getChildFile ("User/Loud.VCP.vcp").exists());
 
-    window->savePresetButton.triggerClick();
+    view().button (TopButton::savePreset).triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return fileRequests.size() == 3; }));
     const auto before = processor->currentPreset.get();
     pendingFileAnswer (juce::File());
@@ -169,39 +169,39 @@ TEST_F (PresetWindow, SaveStartsFromTheRightFileAndWritesAPresetTheMenuShows)
 
 TEST_F (PresetWindow, DeleteAsksByNameAndMovesTheFileToTheTrashOnlyOnOk)
 {
-    window->presetMenu.selectItem (3);
+    view().presetMenu().selectItem (3);
     ASSERT_TRUE (pumpUntil ([&] { return processor->currentPreset.get().endsWith ("Mine.vcp"); }));
     const auto mine = presets().getChildFile ("User/Mine.vcp");
     const auto values = FrameworkTest::values (*processor);
 
-    window->deletePresetButton.triggerClick();
+    view().button (TopButton::deletePreset).triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return questions.size() == 1; }));
     EXPECT_EQ (questions, juce::StringArray ("Delete Preset: Are you sure you want to delete Mine?"));
     pendingQuestionAnswer (false);
     EXPECT_TRUE (mine.existsAsFile());
-    EXPECT_EQ (window->presetMenu.currentItemId, 3);
+    EXPECT_EQ (view().presetMenu().currentItemId, 3);
 
-    window->deletePresetButton.triggerClick();
+    view().button (TopButton::deletePreset).triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return questions.size() == 2; }));
     pendingQuestionAnswer (true);
     EXPECT_FALSE (mine.exists());
-    EXPECT_EQ (window->presetMenu.currentItemId, -1) << "the menu forgets its item";
-    EXPECT_EQ (window->presetMenu.nameLabel.getText(), "Mine") << "and shows the name until another is chosen";
-    ASSERT_TRUE (pumpUntil ([&] { return window->presetMenu.nextItemId == 4; })) << "rescanned a second later";
+    EXPECT_EQ (view().presetMenu().currentItemId, -1) << "the menu forgets its item";
+    EXPECT_EQ (view().presetMenu().nameLabel.getText(), "Mine") << "and shows the name until another is chosen";
+    ASSERT_TRUE (pumpUntil ([&] { return view().presetMenu().nextItemId == 4; })) << "rescanned a second later";
 
     EXPECT_TRUE (processor->currentPreset.get().endsWith ("Mine.vcp"));
     EXPECT_EQ (FrameworkTest::values (*processor), values);
 
     // With no current item, next selects the first item and previous the last.
-    window->nextPresetButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return window->presetMenu.currentItemId == 1; }));
+    view().button (TopButton::nextPreset).triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return view().presetMenu().currentItemId == 1; }));
 }
 
 // The real asynchronous box on the display, answered as a user does: only OK and Return delete,
 // and whatever the answer, the box is gone afterwards.
 TEST_F (PresetWindow, TheRealDeleteBoxClosesAfterEveryAnswerAndOnlyConfirmingDeletes)
 {
-    window->presetActions.askQuestion = realAskQuestion;
+    view().presetActions().askQuestion = realAskQuestion;
     const auto mine = presets().getChildFile ("User/Mine.vcp");
     const auto trash = juce::File (juce::String::fromUTF8 (std::getenv ("XDG_DATA_HOME"))).getChildFile ("Trash/files");
 
@@ -226,7 +226,7 @@ TEST_F (PresetWindow, TheRealDeleteBoxClosesAfterEveryAnswerAndOnlyConfirmingDel
         selectPreset ("User/Mine.vcp");
         const auto trashedBefore = countFilesIn (trash);
 
-        window->deletePresetButton.triggerClick();
+        view().button (TopButton::deletePreset).triggerClick();
         juce::AlertWindow* box = nullptr;
         ASSERT_TRUE (pumpUntil ([&] { return (box = findAlertWindow()) != nullptr && box->isShowing(); }));
         EXPECT_EQ (box->getName(), "Delete Preset");
@@ -244,9 +244,9 @@ TEST_F (PresetWindow, TheRealDeleteBoxClosesAfterEveryAnswerAndOnlyConfirmingDel
 TEST_F (PresetWindow, WithNoUserFolderYetTheDialogStartsInANewOne)
 {
     presets().getChildFile ("User").deleteRecursively();
-    window->presetMenu.currentItemId = -1;
+    view().presetMenu().currentItemId = -1;
 
-    window->savePresetButton.triggerClick();
+    view().button (TopButton::savePreset).triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return fileRequests.size() == 1; }));
     EXPECT_EQ (fileRequests[0].startFile, presets().getChildFile ("User"));
     EXPECT_TRUE (fileRequests[0].startFile.isDirectory()) << "a missing folder shows as a file name in the dialog";
@@ -258,7 +258,7 @@ TEST_F (PresetWindow, ANameTypedWithoutTheExtensionAsksBeforeReplacingThatPreset
     const auto original = mine.loadFileAsString();
     parameter ("High Gain").setValueNotifyingHost (0.625f);
 
-    window->savePresetButton.triggerClick();
+    view().button (TopButton::savePreset).triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return fileRequests.size() == 1; }));
     pendingFileAnswer (presets().getChildFile ("User/Mine"));
 
@@ -271,34 +271,34 @@ TEST_F (PresetWindow, ANameTypedWithoutTheExtensionAsksBeforeReplacingThatPreset
     EXPECT_EQ (mine.loadFileAsString(), original);
     EXPECT_NE (processor->currentPreset.get(), mine.getFullPathName());
 
-    window->savePresetButton.triggerClick();
+    view().button (TopButton::savePreset).triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return fileRequests.size() == 2; }));
     pendingFileAnswer (presets().getChildFile ("User/Mine"));
     ASSERT_EQ (questions.size(), 2);
     pendingQuestionAnswer (true);
     EXPECT_TRUE (mine.loadFileAsString().contains ("HighGain=\"0.625\""));
     EXPECT_EQ (processor->currentPreset.get(), mine.getFullPathName());
-    EXPECT_EQ (window->presetMenu.nameLabel.getText(), "Mine");
+    EXPECT_EQ (view().presetMenu().nameLabel.getText(), "Mine");
 }
 
 TEST_F (PresetWindow, AFailedSaveKeepsShowingThePresetTheProcessorHas)
 {
     selectPreset ("Bright.vcp");
-    window->savePresetButton.triggerClick();
+    view().button (TopButton::savePreset).triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return fileRequests.size() == 1; }));
 
     // a folder that cannot be made: its parent is a file
     pendingFileAnswer (presets().getChildFile ("Bright.vcp/Nope.vcp"));
 
     EXPECT_EQ (processor->currentPreset.get(), presets().getChildFile ("Bright.vcp").getFullPathName());
-    EXPECT_EQ (window->presetMenu.nameLabel.getText(), "Bright");
-    EXPECT_EQ (window->presetMenu.presetPaths[window->presetMenu.currentItemId - 1], processor->currentPreset.get());
+    EXPECT_EQ (view().presetMenu().nameLabel.getText(), "Bright");
+    EXPECT_EQ (view().presetMenu().presetPaths[view().presetMenu().currentItemId - 1], processor->currentPreset.get());
 }
 
 TEST_F (PresetWindow, AnAnswerAfterTheWindowClosedDoesNothing)
 {
-    window->savePresetButton.triggerClick();
-    window->deletePresetButton.triggerClick();
+    view().button (TopButton::savePreset).triggerClick();
+    view().button (TopButton::deletePreset).triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return fileRequests.size() == 1 && questions.size() == 1; }));
     auto fileAnswer = pendingFileAnswer;
     auto questionAnswer = pendingQuestionAnswer;

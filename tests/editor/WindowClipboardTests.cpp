@@ -23,17 +23,17 @@ TEST_F (WindowFixture, CopyThenPasteFromTheMoreMenuRestoresEveryParameterAndTheK
     juce::Random random (11);
     FrameworkTest::randomise (*processor, random);
     const auto copied = FrameworkTest::values (*processor);
-    window->menuResultCallback (WindowMenus::copyToClipboard, &window->moreButton);
+    view().chooseMenuItem (WindowMenus::copyToClipboard, &view().button (TopButton::more));
 
     FrameworkTest::randomise (*processor, random);
     waitForTick();
-    window->menuResultCallback (WindowMenus::pasteFromClipboard, &window->moreButton);
+    view().chooseMenuItem (WindowMenus::pasteFromClipboard, &view().button (TopButton::more));
     FrameworkTest::expectNear (FrameworkTest::values (*processor), copied);
 
-    ASSERT_TRUE (pumpUntil ([&] { return std::abs (window->lowMidGainKnob.getValue() - parameter ("LowMid Gain").getValue()) < 1.0e-6; }));
+    ASSERT_TRUE (pumpUntil ([&] { return std::abs (view().knob (ParameterId::lowMidGain).getValue() - parameter ("LowMid Gain").getValue()) < 1.0e-6; }));
 
     // Text that is not a state of this product changes nothing.
     juce::SystemClipboard::copyTextToClipboard ("<OtherPlugin_SETTINGS LowGain=\"0.9\"/>");
-    window->menuResultCallback (WindowMenus::pasteFromClipboard, &window->moreButton);
+    view().chooseMenuItem (WindowMenus::pasteFromClipboard, &view().button (TopButton::more));
     FrameworkTest::expectNear (FrameworkTest::values (*processor), copied, 0.0f);
 }

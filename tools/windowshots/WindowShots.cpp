@@ -3,6 +3,7 @@
 #include "QuillmereEQ.h"
 #include "QuillmereEQEditor.h"
 #include "QuillmereEQPluginWindow.h"
+#include "WindowTestView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -127,6 +128,9 @@ namespace
 
         bool isOpen() const     { return window != nullptr; }
 
+        /** The open window's parts. */
+        QuillmereEQPluginWindow::TestView view() const   { return QuillmereEQPluginWindow::TestView (*window); }
+
         juce::Image snapshot (float density) const
         {
             return editor->createComponentSnapshot (editor->getLocalBounds(), true, density);
@@ -248,12 +252,12 @@ namespace
         {
             int shown = 0;
 
-            for (auto* knob : open.window->knobs)
-                if (knob->parameterLocked && knob->lockIcon.isVisible())
+            for (const auto& bound : open.view().controls().knobs)
+                if (bound.control->parameterLocked && bound.control->lockIcon.isVisible())
                     ++shown;
 
-            for (auto* button : open.window->switches)
-                if (button->parameterLocked && button->lockIcon.isVisible())
+            for (const auto& bound : open.view().controls().switches)
+                if (bound.control->parameterLocked && bound.control->lockIcon.isVisible())
                     ++shown;
 
             check (shown == (int) std::size (lockedParameters),
@@ -288,7 +292,7 @@ namespace
             if (! check (open.isOpen(), "about: the processor made no window"))
                 return;
 
-            auto& about = open.window->aboutWindow;
+            auto& about = open.view().aboutWindow();
             about.open();
 
             if (! check (pumpUntil ([&] { return about.isVisible() && about.getAlpha() == 1.0f; }),
@@ -315,13 +319,13 @@ namespace
             if (! check (open.isOpen(), fileName + ": the processor made no window"))
                 return;
 
-            auto& panel = open.window->notificationWindow;
+            auto& panel = open.view().notificationWindow();
             panel.showItems (newsItems (entries));
 
             if (withBadge)
             {
-                open.window->newsBadge.amount = entries;
-                open.window->newsBadge.repaint();
+                open.view().newsBadge().amount = entries;
+                open.view().newsBadge().repaint();
             }
 
             if (! check (pumpUntil ([&] { return panel.isVisible() && panel.getAlpha() == 1.0f; }),
