@@ -319,7 +319,7 @@ TEST_F (KnobFixture, AwayFromTheDefaultResetsToItAndTurnsFromWhereItStands)
         p.setValueNotifyingHost (loaded);
 
         TorvexKnob bound ("bound");
-        bound.displayMode = 4;
+        bound.displayMode = TorvexKnob::DisplayMode::none;
         bound.setup (parameter.get(), numberedStrip (10), 100, 100);
         parent.addAndMakeVisible (bound);
         OwnerWriter owner (p);
