@@ -262,7 +262,10 @@ TEST (PresetMeasures, LoudnessMatchesTheEbuTech3341Cases)
         EXPECT_NEAR (integratedLoudness (signal, sampleRate), c.expected, 0.1) << "case expecting " << c.expected;
     }
 
-    EXPECT_EQ (integratedLoudness (juce::AudioBuffer<float> (2, 48000), sampleRate), -std::numeric_limits<double>::infinity());
+    // (a new AudioBuffer's samples are whatever its memory held: silence is cleared)
+    juce::AudioBuffer<float> silence (2, 48000);
+    silence.clear();
+    EXPECT_EQ (integratedLoudness (silence, sampleRate), -std::numeric_limits<double>::infinity());
 }
 
 TEST (PresetMeasures, OctaveBandsSeeAChangeInItsOwnBandOnly)
