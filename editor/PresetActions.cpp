@@ -77,9 +77,10 @@ void PresetActions::savePresetAs()
 {
     // The dialog starts in the user folder, which a fresh install may not have yet; a folder
     // that does not exist would be offered as the name to save under.
-    settings.getPresetsFolder().getChildFile (TorvexPresetLibrary::userFolderName).createDirectory();
+    const auto presetsFolder = settings.getPresetsFolder();
+    presetsFolder.getChildFile (TorvexPresetLibrary::userFolderName).createDirectory();
 
-    const auto startFile = TorvexPresetLibrary::getSaveStartFile (settings.getPresetsFolder(), getCurrentItemPath());
+    const auto startFile = TorvexPresetLibrary::getSaveStartFile (presetsFolder, getCurrentItemPath());
 
     chooseFile (makeSaveRequest (startFile), [weakThis = juce::WeakReference<PresetActions> (this)] (const juce::File& chosen)
     {
