@@ -268,7 +268,7 @@ class Scenario:
 
     def wait_same(self, what, area, expected):
         try:
-            wait_for(what, lambda: differing_pixels(self.app.grab(area), expected) <= SAME, timeout=5)
+            wait_for(what, lambda: differing_pixels(self.app.grab(area), expected) <= SAME)
         except Failure:
             raise Failure("%s (%d pixels differ)" % (what, differing_pixels(self.app.grab(area), expected)))
 
@@ -309,7 +309,7 @@ class Scenario:
     def check_menu_gone_from_screen(self, menu_area, before):
         self.app.park_pointer()
         wait_for("the closed menu's area to show the window again",
-                 lambda: differing_pixels(Shot().region(menu_area), before.region(menu_area)) <= SAME, timeout=5)
+                 lambda: differing_pixels(Shot().region(menu_area), before.region(menu_area)) <= SAME)
 
     #==========================================================================
     def run(self):
